@@ -7,6 +7,7 @@
 #include "drawstuff.h"
 #include "exit_status.h"
 #include "headless.h"
+#include "message.h"
 #include "options.h"
 #include "renderers.h"
 #include "session.h"
@@ -15,29 +16,26 @@
 
 namespace {
 
-constexpr int kRefused = 2;
-constexpr int kFailed = 1;
-
 [[noreturn]] void failBeforeStart(const std::string& message) {
-  std::fprintf(stderr, "cannoncar: %s\n", message.c_str());
+  say(message);
   std::fflush(nullptr);
-  std::exit(kRefused);
+  std::exit(exitCode(ExitStatus::Refused));
 }
 
-// Plays the run through; returns the exit status.
-int play(Session& session, const Options& options) {
+// Plays the run through; returns how it ended.
+ExitStatus play(Session& session, const Options& options) {
   std::string error;
   if (!session.open(error)) failBeforeStart(error);
   catchStopSignals();
 
-  int status = options.headless ? runHeadless(session, makePictures) : playInWindow(session);
-  if (status == kRefused && session.framesRun() == 0) {
+  ExitStatus status = options.headless ? runHeadless(session, makePictures) : playInWindow(session);
+  if (status == ExitStatus::Refused && session.framesRun() == 0) {
     session.discardOutput();
-    std::exit(kRefused);
+    std::exit(exitCode(ExitStatus::Refused));
   }
   if (!session.finish(error)) {
-    std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
-    status = kFailed;
+    say(error);
+    status = ExitStatus::Failed;
   }
   return status;
 }
@@ -52,7 +50,7 @@ void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions*
   if (parsed.options.help) {
     std::fputs(helpText().c_str(), stdout);
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(exitCode(ExitStatus::Ok));
   }
 
   const Options& options = parsed.options;
@@ -64,7 +62,7 @@ void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions*
   }
 
   Session session(options, fn, width, height);
-  int status = 0;
+  ExitStatus status = ExitStatus::Ok;
   try {
     status = play(session, options);
   } catch (const std::bad_alloc&) {
@@ -73,9 +71,8 @@ void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions*
     std::string error;
     session.setFrameBackend(nullptr);
     session.fail("out of memory", error);
-    std::fprintf(stderr, "cannoncar: out of memory%s%s\n", error.empty() ? "" : "; ",
-                 error.c_str());
-    status = kFailed;
+    say(error.empty() ? "out of memory" : "out of memory; " + error);
+    status = ExitStatus::Failed;
   }
-  if (status != 0) setFailureExitStatus(status);
+  if (status != ExitStatus::Ok) setFailureExitStatus(exitCode(status));
 }

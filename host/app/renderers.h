@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "message.h"
 #include "picture.h"
 
 class Session;
@@ -13,5 +14,5 @@ class Session;
 std::string missingRenderer();
 // The offscreen renderer; nullptr with a one-line reason.
 std::unique_ptr<PictureBackend> makePictures(const View& view, std::string& error);
-// Plays the session in a window and returns the exit code.
-int playInWindow(Session& session);
+// Plays the session in a window and returns how the run ended.
+ExitStatus playInWindow(Session& session);

@@ -12,7 +12,7 @@ std::unique_ptr<PictureBackend> makePictures(const View& view, std::string& erro
   return makeOffscreenBackend(view, error);
 }
 
-int playInWindow(Session& session) {
+ExitStatus playInWindow(Session& session) {
   quietShaderCache();
   return runWindow(session);
 }

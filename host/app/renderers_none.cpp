@@ -1,4 +1,5 @@
 // A build without a window (CANNONCAR_WINDOW=OFF): no renderer, so no pictures and no window.
+#include "message.h"
 #include "renderers.h"
 
 std::string missingRenderer() {
@@ -10,6 +11,6 @@ std::unique_ptr<PictureBackend> makePictures(const View&, std::string& error) {
   return nullptr;
 }
 
-int playInWindow(Session&) {
-  return 2;
+ExitStatus playInWindow(Session&) {
+  return ExitStatus::Refused;
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host_context.h"
+#include "message.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CANNONCAR_LEAK_CHECK 1
@@ -24,8 +26,8 @@ void atExit() {
   HostContext& context = hostContext();
   if (context.checkingOutput && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
     const int fault = errno ? errno : EIO;
-    std::fprintf(stderr, "cannoncar: cannot write standard output: %s\n", std::strerror(fault));
-    if (context.failureStatus == 0) context.failureStatus = 1;
+    say(std::string("cannot write standard output: ") + std::strerror(fault));
+    if (context.failureStatus == 0) context.failureStatus = exitCode(ExitStatus::Failed);
   }
   if (context.failureStatus == 0) return;
   std::fflush(nullptr);

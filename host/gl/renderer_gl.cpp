@@ -13,6 +13,7 @@
 
 #include "changed_area.h"
 #include "drawstuff.h"
+#include "message.h"
 #include "mipmaps.h"
 #include "overlay.h"
 #include "renderer_shaders.h"
@@ -316,7 +317,7 @@ void GlRenderer::Impl::loadTextures(const std::string& dir) {
     loaded.set = ::loadTextures(dir, loaded.warning);
   texturesLoading = {};
   const TextureSet& set = loaded.set;
-  if (!loaded.warning.empty()) std::fprintf(stderr, "cannoncar: %s\n", loaded.warning.c_str());
+  if (!loaded.warning.empty()) say(loaded.warning);
   if (!textures[0]) glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
   GLfloat maxAnisotropy = 1;
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !software)

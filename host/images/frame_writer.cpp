@@ -1,4 +1,5 @@
 #include "frame_writer.h"
+#include "message.h"
 
 #include <cstdio>
 
@@ -47,7 +48,7 @@ void FrameWriter::work() {
     changed_.notify_all();
     std::string error;
     const bool ok = writePng(job.path, job.image, error, kWhat, PngEffort::Fast);
-    if (!ok) std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
+    if (!ok) say(error);
     lock.lock();
     --busy_;
     failed_ |= !ok;

@@ -10,6 +10,7 @@
 
 #include "glyph_atlas.h"
 #include "help_table.h"
+#include "message.h"
 #include "overlay_font.h"
 #include "shader_program.h"
 #include "utf8.h"
@@ -62,7 +63,7 @@ struct Vertex {
 void warnOnce(const std::string& warning) {
   static bool warned = false;
   if (warning.empty() || warned) return;
-  std::fprintf(stderr, "cannoncar: %s\n", warning.c_str());
+  say(warning);
   warned = true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame_name.h"
+#include "message.h"
 #include "picture.h"
 #include "session.h"
 
@@ -14,7 +15,7 @@ constexpr long kDefaultFrames = 600;
 
 }  // namespace
 
-int runHeadless(Session& session, PictureMaker makePictures) {
+ExitStatus runHeadless(Session& session, PictureMaker makePictures) {
   const Options& options = session.options();
   const long frames = options.frames.value_or(kDefaultFrames);
 
@@ -24,18 +25,18 @@ int runHeadless(Session& session, PictureMaker makePictures) {
     std::string error;
     pictures = makePictures(session.view(), error);
     if (!pictures) {
-      std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
-      return 2;
+      say(error);
+      return ExitStatus::Refused;
     }
     session.setFrameBackend(pictures.get());
   }
 
   if (std::string error; !session.start(error)) {
-    std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
+    say(error);
     session.setFrameBackend(nullptr);
-    return 2;
+    return ExitStatus::Refused;
   }
-  int status = 0;
+  ExitStatus status = ExitStatus::Ok;
   // Once the trace or the record has lost a write, the run's output is gone: stop playing.
   while (session.framesRun() < frames && !session.outputFailed()) {
     long frame = session.framesRun();
@@ -43,16 +44,16 @@ int runHeadless(Session& session, PictureMaker makePictures) {
     if (pictures && session.writingFrames()) {
       std::string error;
       if (!pictures->writePng(frameFileName(frame), "frame picture", error)) {
-        std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
-        status = 1;
+        say(error);
+        status = ExitStatus::Failed;
       }
     }
   }
   if (pictures && !options.screenshotFile.empty()) {
     std::string error;
     if (!pictures->writePng(options.screenshotFile, "screenshot", error)) {
-      std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
-      status = 1;
+      say(error);
+      status = ExitStatus::Failed;
     }
   }
   session.setFrameBackend(nullptr);

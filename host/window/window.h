@@ -1,8 +1,10 @@
 // Play in a window.
 #pragma once
 
+#include "message.h"
+
 class Session;
 
-// Runs the session's frames in a window until it is closed. Returns the exit code: 0 after a
-// normal close; 2 after writing one line to stderr when no window can be opened.
-int runWindow(Session& session);
+// Runs the session's frames in a window until it is closed. Returns Ok after a
+// normal close; Refused after writing one line to stderr when no window can be opened.
+ExitStatus runWindow(Session& session);

@@ -19,6 +19,7 @@
 #include "frame_name.h"
 #include "frame_writer.h"
 #include "lost_display.h"
+#include "message.h"
 #include "output_file.h"
 #include "picture.h"
 #include "png_image.h"
@@ -245,9 +246,9 @@ bool hasDisplay() {
   return false;
 }
 
-int noDisplay(const std::string& why) {
-  std::fprintf(stderr, "cannoncar: no display found (%s); %s\n", why.c_str(), kHowToRunHeadless);
-  return 2;
+ExitStatus noDisplay(const std::string& why) {
+  say("no display found (" + why + "); " + kHowToRunHeadless);
+  return ExitStatus::Refused;
 }
 
 GLFWwindow* openWindow(int width, int height) {
@@ -318,17 +319,17 @@ bool writePicture(GlRenderer& renderer, const FrameCalls& frame, const View& vie
     error = "cannot write " + outputName(what, path) + ": cannot draw a picture of " +
             std::to_string(width) + "x" + std::to_string(height);
   if (!image.rgba.empty() && writePng(path, image, error, what, PngEffort::Fast)) return true;
-  std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
+  say(error);
   return false;
 }
 
 // Hands a frame's picture to the writer's threads; one that could not be drawn is said at once.
 void queueFrame(FrameWriter& writer, const std::string& path, Image image, int width, int height,
-                int& status) {
+                ExitStatus& status) {
   if (image.rgba.empty()) {
-    std::fprintf(stderr, "cannoncar: cannot write %s: cannot draw a picture of %dx%d\n",
-                 outputName(kFramePicture, path).c_str(), width, height);
-    status = 1;
+    say("cannot write " + outputName(kFramePicture, path) + ": cannot draw a picture of " +
+        std::to_string(width) + "x" + std::to_string(height));
+    status = ExitStatus::Failed;
     return;
   }
   writer.write(path, std::move(image));
@@ -344,8 +345,8 @@ void waitUntil(GLFWwindow* window, std::chrono::steady_clock::time_point deadlin
   }
 }
 
-// Runs frames until the session ends; returns 0, or 1 when a picture could not be written.
-int playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer, Input& input) {
+// Runs frames until the session ends; Failed when a picture could not be written.
+ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer, Input& input) {
   const Options& options = session.options();
   // Vsync where the driver gives it paces the default rate; the clock paces every rate.
   const double vsyncFps = session.fps();
@@ -361,13 +362,13 @@ int playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer, Input
   const auto present = renderer.software() ? SoftwarePresent::make(window) : nullptr;
   session.setFrameBackend(&frame);
   if (std::string error; !session.start(error)) {
-    std::fprintf(stderr, "cannoncar: %s\n", error.c_str());
-    return 2;
+    say(error);
+    return ExitStatus::Refused;
   }
   CameraFollow camera(session.view());
   input.frame = &frame.calls;
   input.camera = &camera;
-  int status = 0;
+  ExitStatus status = ExitStatus::Ok;
   int width = 0, height = 0;
   auto deadline = std::chrono::steady_clock::now();
   while (!options.frames || session.framesRun() < *options.frames) {
@@ -430,33 +431,32 @@ int playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer, Input
     if (deadline < now - period) deadline = now;
     waitUntil(window, deadline);
   }
-  if (!frameWriter.drain()) status = 1;
+  if (!frameWriter.drain()) status = ExitStatus::Failed;
   session.setFrameBackend(nullptr);
   input.frame = nullptr;
   input.camera = nullptr;
   if (!options.screenshotFile.empty() && !displayLost() &&
       !writePicture(renderer, frame, session.view(), width, height, options.screenshotFile,
                     "screenshot"))
-    status = 1;
+    status = ExitStatus::Failed;
   return status;
 }
 
 // Past the loss the GL driver works on with whatever its failed requests left behind, and tearing
 // it down has been seen to crash its threads: the renderer, the window and GLFW are left as they
 // are, for the end of the process to take.
-int endWithoutDisplay(const Session& session, std::unique_ptr<GlRenderer> renderer) {
+ExitStatus endWithoutDisplay(const Session& session, std::unique_ptr<GlRenderer> renderer) {
   static std::unique_ptr<GlRenderer> abandoned;
   abandoned = std::move(renderer);
   const bool screenshot = !session.options().screenshotFile.empty();
-  std::fprintf(stderr,
-               "cannoncar: lost the display %s; the game ended as if its window had closed%s\n",
-               displayName().c_str(), screenshot ? ", without a screenshot" : "");
-  return 1;
+  say("lost the display " + displayName() + "; the game ended as if its window had closed" +
+      (screenshot ? ", without a screenshot" : ""));
+  return ExitStatus::Failed;
 }
 
 }  // namespace
 
-int runWindow(Session& session) {
+ExitStatus runWindow(Session& session) {
   if (!hasDisplay()) return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) return noDisplay(glfwFault);
@@ -469,7 +469,7 @@ int runWindow(Session& session) {
   }
   glfwMakeContextCurrent(window);
 
-  int status = 0;
+  ExitStatus status = ExitStatus::Ok;
   {
     auto renderer = std::make_unique<GlRenderer>();
     std::string error;
