@@ -1,5 +1,7 @@
 // The command line from any bytes (arguments split at NUL): parsed without a crash, every error
-// one short line, and every accepted value within its bounds.
+// one short line, and every accepted value within what the option table promises.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,12 +9,37 @@
 #include <vector>
 
 #include "options.h"
+#include "options_table.h"
 
 static constexpr std::size_t kLongestError = 200;
 
 static void check(bool fact) {
   if (!fact) std::abort();
 }
+
+// What each kind of value promises once it is read.
+struct WithinTable {
+  const Options& o;
+  void operator()(const Switch&) const {}
+  void operator()(const WholeNumber& v) const {
+    check(!(o.*v.field) || (*(o.*v.field) >= v.low && *(o.*v.field) <= v.high));
+  }
+  void operator()(const Number& v) const {
+    check(!(o.*v.field) || (*(o.*v.field) >= v.low && *(o.*v.field) <= v.high));
+  }
+  void operator()(const Size& v) const {
+    const auto& width = o.*v.width;
+    const auto& height = o.*v.height;
+    check(width.has_value() == height.has_value());
+    check(!width || (std::min(*width, *height) >= v.low && std::max(*width, *height) <= v.high));
+  }
+  void operator()(const Camera& v) const {
+    if (o.*v.field)
+      for (float number : *(o.*v.field)) check(std::isfinite(number));
+  }
+  void operator()(const FileName&) const {}  // empty is unset: a name given is never empty
+  void operator()(const Directory& v) const { check(!(o.*v.field) || !(o.*v.field)->empty()); }
+};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words(1, "cannoncar");
@@ -34,10 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(result.error.find('\n') == std::string::npos);
     return 0;
   }
-  const Options& o = result.options;
-  check(!o.frames || (*o.frames >= 1 && *o.frames <= 1'000'000'000));
-  check(!o.fps || (*o.fps > 0 && *o.fps <= 1000));
-  check(o.width.has_value() == o.height.has_value());
-  check(!o.width || (*o.width >= 16 && *o.width <= 8192 && *o.height >= 16 && *o.height <= 8192));
+  for (const OptionRow& row : optionTable()) std::visit(WithinTable{result.options}, row.value);
   return 0;
 }

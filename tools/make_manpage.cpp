@@ -1,4 +1,4 @@
-// Writes the manual page from its template and the table behind --help: the options, the keys and
+// Writes the manual page from its template and the tables behind --help: the options, the keys and
 // the mouse come from the same place as --help, so the page cannot drift from the program.
 //   make_manpage TEMPLATE OUTPUT VERSION TEXTURES
 // In TEMPLATE, a line "@OPTIONS@" becomes the options, a line "@KEYS@" the keys and the mouse,
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "help_table.h"
+#include "options_table.h"
 
 namespace {
 
@@ -36,25 +37,19 @@ std::string roffText(std::string_view text) {
   return out;
 }
 
-// "-noshadow, -noshadows" with each name in bold.
-std::string boldNames(std::string_view names) {
-  std::string out;
-  while (!names.empty()) {
-    const size_t comma = names.find(", ");
-    out += "\\fB" + roffName(names.substr(0, comma)) + "\\fR";
-    if (comma == std::string_view::npos) break;
-    out += ", ";
-    names.remove_prefix(comma + 2);
-  }
-  return out;
-}
-
+// Each name in bold, the value in italics, then what the option does with its range and default.
 std::string optionsSection() {
   std::string out;
-  for (const OptionHelp& option : optionHelp()) {
-    out += ".TP\n" + boldNames(option.names);
-    if (!option.value.empty()) out += " \\fI" + roffName(option.value) + "\\fR";
-    out += "\n" + roffText(option.text) + "\n";
+  for (const OptionRow& option : optionTable()) {
+    out += ".TP\n";
+    for (std::string_view name : option.names) {
+      if (name.empty()) continue;
+      if (name != option.names[0]) out += ", ";
+      out += "\\fB" + roffName(name) + "\\fR";
+    }
+    if (const std::string_view value = valueName(option.value); !value.empty())
+      out += " \\fI" + roffName(value) + "\\fR";
+    out += "\n" + roffText(optionDescription(option)) + "\n";
   }
   return out;
 }

@@ -1,27 +1,12 @@
 #include "help_table.h"
 
 #include <array>
+#include <string>
+
+#include "options.h"
+#include "options_table.h"
 
 namespace {
-
-constexpr std::array kOptions = {
-    OptionHelp{"-notex", "", "start with textures off"},
-    OptionHelp{"-noshadow, -noshadows", "", "start with shadows off"},
-    OptionHelp{"-pause", "", "start paused"},
-    OptionHelp{"--headless", "", "no window: run the frames as fast as possible, then end"},
-    OptionHelp{"--frames", "N", "stop after N frames (default 600 when headless)"},
-    OptionHelp{"--keys", "FILE", "play a key script (\"-\" reads standard input)"},
-    OptionHelp{"--record", "FILE", "write every key pressed as a key script"},
-    OptionHelp{"--trace", "FILE", "write every frame's drawing calls as JSON Lines"},
-    OptionHelp{"--screenshot", "FILE", "after the last frame, write the picture as PNG"},
-    OptionHelp{"--size", "WxH", "window or picture size instead of 800x600"},
-    OptionHelp{"--fps", "N",
-               "frames per second in a window, 0.1 to 1000 (default 60; 20 is real time)"},
-    OptionHelp{"--hud", "", "draw the overlay (score, status, help) into headless pictures too"},
-    OptionHelp{"--view", "X,Y,Z,H,P,R", "start-up camera, applied after the game's own"},
-    OptionHelp{"--textures", "DIR", "the texture directory (default \"textures\")"},
-    OptionHelp{"--help", "", "print this text"},
-};
 
 constexpr std::array kGameKeys = {
     KeyHelp{"w / s", "speed up / slow down"},
@@ -35,20 +20,6 @@ constexpr std::array kGameKeys = {
     KeyHelp{"g / h", "increase / decrease AutoEnableDepth (no effect on this engine)"},
 };
 
-constexpr std::array kHostKeys = {
-    KeyHelp{"ctrl-p", "pause on / off"},
-    KeyHelp{"ctrl-o", "one step while paused"},
-    KeyHelp{"ctrl-t", "textures on / off"},
-    KeyHelp{"ctrl-s", "shadows on / off"},
-    KeyHelp{"ctrl-v", "print the viewpoint"},
-    KeyHelp{"ctrl-w", "write frames as PNG on / off"},
-    KeyHelp{"ctrl-x, Esc", "quit"},
-    KeyHelp{"F1", "help on / off"},
-    KeyHelp{"F2", "score and status line on / off"},
-    KeyHelp{"PageUp / PageDown", "double / halve the frame rate (1 to 480)"},
-    KeyHelp{"Home", "camera back to the start; stop following"},
-};
-
 constexpr std::array kMouse = {
     KeyHelp{"left drag", "turn the camera"},
     KeyHelp{"right drag", "move the camera across the ground"},
@@ -57,18 +28,29 @@ constexpr std::array kMouse = {
     KeyHelp{"double-click", "follow a shape; on the ground, stop following"},
 };
 
-constexpr std::array kKeyGroups = {
-    KeyGroup{"Game keys", kGameKeys},
-    KeyGroup{"Host keys", kHostKeys},
-    KeyGroup{"Mouse", kMouse},
-};
-
 }  // namespace
 
-std::span<const OptionHelp> optionHelp() {
-  return kOptions;
-}
-
 std::span<const KeyGroup> keyHelp() {
-  return kKeyGroups;
+  // The rate the keys keep to comes from the constants the session keeps it with.
+  static const std::string rateKeys = "double / halve the frame rate (" + numberText(kSlowestFps) +
+                                      " to " + numberText(kFastestFps) + ")";
+  static const std::array hostKeys = {
+      KeyHelp{"ctrl-p", "pause on / off"},
+      KeyHelp{"ctrl-o", "one step while paused"},
+      KeyHelp{"ctrl-t", "textures on / off"},
+      KeyHelp{"ctrl-s", "shadows on / off"},
+      KeyHelp{"ctrl-v", "print the viewpoint"},
+      KeyHelp{"ctrl-w", "write frames as PNG on / off"},
+      KeyHelp{"ctrl-x, Esc", "quit"},
+      KeyHelp{"F1", "help on / off"},
+      KeyHelp{"F2", "score and status line on / off"},
+      KeyHelp{"PageUp / PageDown", rateKeys},
+      KeyHelp{"Home", "camera back to the start; stop following"},
+  };
+  static const std::array groups = {
+      KeyGroup{"Game keys", kGameKeys},
+      KeyGroup{"Host keys", hostKeys},
+      KeyGroup{"Mouse", kMouse},
+  };
+  return groups;
 }

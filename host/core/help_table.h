@@ -1,15 +1,10 @@
-// What the program can be told, in one table: --help, the window's help panel and the manual page
-// are all made from it, so they cannot drift apart.
+// The keys and the mouse in one table: --help, the window's help panel and the manual page are
+// all made from it, so they cannot drift apart. The options have their own table
+// (options_table.h).
 #pragma once
 
 #include <span>
 #include <string_view>
-
-struct OptionHelp {
-  std::string_view names;  // "-noshadow, -noshadows"
-  std::string_view value;  // "N", "FILE", or empty
-  std::string_view text;
-};
 
 struct KeyHelp {
   std::string_view keys;  // "w / s", "ctrl-p", "left drag"
@@ -21,5 +16,4 @@ struct KeyGroup {
   std::span<const KeyHelp> keys;
 };
 
-std::span<const OptionHelp> optionHelp();
 std::span<const KeyGroup> keyHelp();

@@ -5,18 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
-#include "help_table.h"
+#include "options_table.h"
 #include "shown_text.h"
-#include "view.h"
 
 namespace {
-
-constexpr long kMaxFrames = 1'000'000'000;
-constexpr double kMinFps = 0.1;
-constexpr double kMaxFps = 1000;
 
 // The shown part of a bad argument: enough to recognise it, short enough for one line.
 constexpr std::size_t kShownArgument = 40;
@@ -30,86 +24,89 @@ bool isDirectory(const char* path) {
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-template <typename Int>
-bool parseInt(std::string_view text, Int& value) {
+template <typename Value>
+bool parseWhole(std::string_view text, Value& value) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool parseFrames(std::string_view text, Options& options, std::string& error) {
-  long frames = 0;
-  if (!parseInt(text, frames) || frames <= 0 || frames > kMaxFrames) {
-    error = "--frames needs a whole number from 1 to " + std::to_string(kMaxFrames) + ", not " +
-            quoted(text);
-    return false;
-  }
-  options.frames = frames;
-  return true;
+template <typename Value>
+bool parseFinite(std::string_view text, Value& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-bool parseFps(std::string_view text, Options& options, std::string& error) {
-  double fps = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fps);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(fps) || fps < kMinFps || fps > kMaxFps) {
-    error = "--fps needs a number from 0.1 to 1000, not " + quoted(text);
+// Reads an option's value into what the table says it sets; on a bad value, the error names the
+// option as it was typed and says what it needs.
+struct ValueReader {
+  std::string_view name, text;
+  Options& options;
+  std::string& error;
+
+  bool refuse(std::string_view needs) const {
+    error = std::string(name) + " needs " + std::string(needs);
     return false;
   }
-  options.fps = fps;
-  return true;
-}
-
-bool parseSize(std::string_view text, Options& options, std::string& error) {
-  size_t x = text.find('x');
-  int width = 0, height = 0;
-  if (x == std::string_view::npos || !parseInt(text.substr(0, x), width) ||
-      !parseInt(text.substr(x + 1), height) || width < kSmallestSide || height < kSmallestSide ||
-      width > kLargestSide || height > kLargestSide) {
-    error = "--size needs WIDTHxHEIGHT, each from 16 to 8192, not " + quoted(text);
-    return false;
+  bool refuseValue(const std::string& needs) const {
+    return refuse(needs + ", not " + quoted(text));
   }
-  options.width = width;
-  options.height = height;
-  return true;
-}
 
-bool parseView(std::string_view text, Options& options, std::string& error) {
-  std::array<float, 6> view{};
-  std::string_view rest = text;
-  for (size_t i = 0; i < view.size(); ++i) {
-    const size_t comma = i + 1 < view.size() ? rest.find(',') : rest.size();
-    const std::string_view part = rest.substr(0, comma);
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), view[i]);
-    if (comma == std::string_view::npos || part.empty() || ec != std::errc() ||
-        end != part.data() + part.size() || !std::isfinite(view[i])) {
-      error = "--view needs six numbers X,Y,Z,H,P,R, not " + quoted(text);
-      return false;
+  bool operator()(const Switch& v) const {
+    options.*v.field = v.value;
+    return true;
+  }
+  bool operator()(const WholeNumber& v) const {
+    long number = 0;
+    if (!parseWhole(text, number) || number < v.low || number > v.high)
+      return refuseValue("a whole number from " + std::to_string(v.low) + " to " +
+                         std::to_string(v.high));
+    options.*v.field = number;
+    return true;
+  }
+  bool operator()(const Number& v) const {
+    double number = 0;
+    if (!parseFinite(text, number) || number < v.low || number > v.high)
+      return refuseValue("a number from " + numberText(v.low) + " to " + numberText(v.high));
+    options.*v.field = number;
+    return true;
+  }
+  bool operator()(const Size& v) const {
+    const size_t x = text.find('x');
+    int width = 0, height = 0;
+    if (x == std::string_view::npos || !parseWhole(text.substr(0, x), width) ||
+        !parseWhole(text.substr(x + 1), height) || std::min(width, height) < v.low ||
+        std::max(width, height) > v.high)
+      return refuseValue("WIDTHxHEIGHT, each from " + std::to_string(v.low) + " to " +
+                         std::to_string(v.high));
+    options.*v.width = width;
+    options.*v.height = height;
+    return true;
+  }
+  bool operator()(const Camera& v) const {
+    std::array<float, 6> camera{};
+    std::string_view rest = text;
+    for (size_t i = 0; i < camera.size(); ++i) {
+      const size_t comma = i + 1 < camera.size() ? rest.find(',') : rest.size();
+      if (comma == std::string_view::npos || !parseFinite(rest.substr(0, comma), camera[i]))
+        return refuseValue("six numbers " + std::string(valueName(v)));
+      rest = rest.substr(std::min(comma + 1, rest.size()));
     }
-    rest = rest.substr(std::min(comma + 1, rest.size()));
+    options.*v.field = camera;
+    return true;
   }
-  options.view = view;
-  return true;
-}
-
-bool parseFile(std::string_view name, std::string_view text, std::string& file,
-               std::string& error) {
-  if (text.empty()) {
-    error = std::string(name) + " needs a file name";
-    return false;
+  bool operator()(const FileName& v) const {
+    if (text.empty()) return refuse("a file name");
+    options.*v.field = text;
+    return true;
   }
-  file = text;
-  return true;
-}
-
-bool parseTexturesDir(std::string_view text, Options& options, std::string& error) {
-  if (text.empty()) {
-    error = "--textures needs a directory";
-    return false;
+  bool operator()(const Directory& v) const {
+    if (text.empty()) return refuse("a directory");
+    options.*v.field = std::string(text);
+    return true;
   }
-  options.texturesDir = std::string(text);
-  return true;
-}
+};
 
 }  // namespace
 
@@ -131,93 +128,33 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
     // A lone host option is the option, not the game's texture directory.
     o.gameArgumentIsOption = lone;
 
-    if (arg == "-notex") {
-      o.textures = false;
-    } else if (arg == "-noshadow" || arg == "-noshadows") {
-      o.shadows = false;
-    } else if (arg == "-pause") {
-      o.pause = true;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--hud") {
-      o.hud = true;
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else {
-      // Options with a value, as "--name VALUE" or "--name=VALUE".
-      std::string_view name = arg;
-      std::string_view value;
-      bool hasValue = false;
-      if (size_t eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        hasValue = true;
+    // An option with a value takes it as the next word or as "--name=VALUE".
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (size_t eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const OptionRow* option = findOption(name);
+    const bool takesValue = option && !std::holds_alternative<Switch>(option->value);
+    if (!option || (value && !takesValue)) {
+      // A lone word that names a directory is the game's texture directory, even one that reads
+      // like an option; only a word that names nothing is a mistyped option.
+      if (lone && isDirectory(argv[i])) {
+        o.gameArgumentIsOption = false;
+        continue;
       }
-      static constexpr std::string_view kWithValue[] = {"--frames", "--keys",       "--record",
-                                                        "--trace",  "--screenshot", "--size",
-                                                        "--fps",    "--view",       "--textures"};
-      bool known = false;
-      for (std::string_view n : kWithValue) known = known || n == name;
-      if (!known) {
-        // A lone word that names a directory is the game's texture directory, even one that
-        // reads like an option; only a word that names nothing is a mistyped option.
-        if (lone && isDirectory(argv[i])) {
-          o.gameArgumentIsOption = false;
-          continue;
-        }
-        error = "unknown option " + quoted(arg) + " (see --help)";
+      error = "unknown option " + quoted(arg) + " (see --help)";
+      return result;
+    }
+    if (takesValue && !value) {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value (see --help)";
         return result;
       }
-      if (!hasValue) {
-        if (i + 1 >= argc) {
-          error = std::string(name) + " needs a value (see --help)";
-          return result;
-        }
-        value = argv[++i];
-      }
-      bool ok = name == "--frames"     ? parseFrames(value, o, error)
-                : name == "--fps"      ? parseFps(value, o, error)
-                : name == "--size"     ? parseSize(value, o, error)
-                : name == "--view"     ? parseView(value, o, error)
-                : name == "--textures" ? parseTexturesDir(value, o, error)
-                : name == "--keys"     ? parseFile(name, value, o.keysFile, error)
-                : name == "--record"   ? parseFile(name, value, o.recordFile, error)
-                : name == "--trace"    ? parseFile(name, value, o.traceFile, error)
-                                       : parseFile(name, value, o.screenshotFile, error);
-      if (!ok) return result;
+      value = argv[++i];
     }
+    if (!std::visit(ValueReader{name, value.value_or(""), o, error}, option->value)) return result;
   }
   return result;
-}
-
-std::string helpText() {
-  constexpr size_t kColumn = 23;
-  std::string text =
-      "usage: cannoncar [TEXTURE_DIR] [OPTIONS]\n\n"
-      "Drive the car, aim the cannon and shoot down the MiGs.\n"
-      "A lone argument that is not an option is the texture directory (default \"textures\");\n"
-      "among options, name it with --textures DIR.\n"
-      "\nOptions:\n";
-  for (const OptionHelp& option : optionHelp()) {
-    std::string head = "  " + std::string(option.names);
-    if (!option.value.empty()) head += " " + std::string(option.value);
-    head += head.size() + 1 > kColumn ? "\n" + std::string(kColumn, ' ')
-                                      : std::string(kColumn - head.size(), ' ');
-    text += head + std::string(option.text) + "\n";
-  }
-  for (const KeyGroup& group : keyHelp()) {
-    text += "\n" + std::string(group.title) + ":\n";
-    for (const KeyHelp& key : group.keys) {
-      std::string head = "  " + std::string(key.keys);
-      head += head.size() + 1 > kColumn ? "\n" + std::string(kColumn, ' ')
-                                        : std::string(kColumn - head.size(), ' ');
-      text += head + std::string(key.text) + "\n";
-    }
-  }
-  text +=
-      "\nKey scripts: one line per frame, \"FRAME KEY KEY ...\", where a key is a printable\n"
-      "character, \"space\", \"code:N\" or a host key such as \"ctrl-p\" or \"f1\"; \"#\" starts "
-      "a\n"
-      "comment.\n";
-  return text;
 }

@@ -1,4 +1,4 @@
-// The host's command line.
+// The host's command line: what it can be told, and what it does when it is not told.
 #pragma once
 
 #include <array>
@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+// A headless run without --frames stops after this many frames; a window runs until it closes.
+inline constexpr long kHeadlessFrames = 600;
+// A window's frame rate without --fps.
+inline constexpr double kDefaultFps = 60;
+// PageUp and PageDown keep the rate within these; a --fps outside them is left until a key moves
+// it.
+inline constexpr double kSlowestFps = 1;
+inline constexpr double kFastestFps = 480;
+
 struct Options {
   bool textures = true;                      // -notex turns them off
   bool shadows = true;                       // -noshadow, -noshadows
   bool pause = false;                        // -pause
   bool headless = false;                     // --headless
-  std::optional<long> frames;                // --frames N; headless runs default to 600
+  std::optional<long> frames;                // --frames N; headless runs stop at kHeadlessFrames
   std::string keysFile;                      // --keys FILE ("-" is standard input)
   std::string recordFile;                    // --record FILE
   std::string traceFile;                     // --trace FILE
@@ -21,7 +30,7 @@ struct Options {
   bool hud = false;                          // --hud: the overlay in headless pictures too
   std::optional<std::array<float, 6>> view;  // --view X,Y,Z,H,P,R
   std::optional<std::string> texturesDir;    // --textures DIR
-  bool help = false;                         // --help
+  bool help = false;                         // --help, -h
   // The game took its lone argument for the texture directory, but it is one of these options:
   // the texture directory is then the default one.
   bool gameArgumentIsOption = false;

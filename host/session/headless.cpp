@@ -9,15 +9,9 @@
 #include "picture.h"
 #include "session.h"
 
-namespace {
-
-constexpr long kDefaultFrames = 600;
-
-}  // namespace
-
 ExitStatus runHeadless(Session& session, PictureMaker makePictures) {
   const Options& options = session.options();
-  const long frames = options.frames.value_or(kDefaultFrames);
+  const long frames = options.frames.value_or(kHeadlessFrames);
 
   // Pictures need the renderer; without a use for them the frames go to the trace only.
   std::unique_ptr<PictureBackend> pictures;

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr double kDefaultFps = 60;
-// PageUp and PageDown keep the rate within these; a --fps outside them is left until a key moves
-// it.
-constexpr double kSlowestFps = 1;
-constexpr double kFastestFps = 480;
-
 // Hands one frame's calls to the renderer and the trace alike.
 class Tee : public Backend {
  public:

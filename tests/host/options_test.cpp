@@ -4,10 +4,15 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "help_table.h"
 #include "options.h"
+#include "options_table.h"
 
 namespace {
 
@@ -37,7 +42,8 @@ TEST(Options, EveryOptionIsRead) {
                            "--fps",
                            "20",
                            "--view",
-                           "-1.5,2,3e1,90,-22.5,0"});
+                           "-1.5,2,3e1,90,-22.5,0",
+                           "--hud"});
   ASSERT_EQ(r.error, "");
   const Options& o = r.options;
   EXPECT_FALSE(o.textures);
@@ -55,7 +61,54 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.texturesDir, "mytextures");
   ASSERT_TRUE(o.view);
   EXPECT_EQ(*o.view, (std::array<float, 6>{-1.5f, 2, 30, 90, -22.5f, 0}));
+  EXPECT_TRUE(o.hud);
   EXPECT_TRUE(parse({"-noshadow"}).options.shadows == false);
+  EXPECT_TRUE(parse({"-h"}).options.help);
+}
+
+// A value each kind takes at the ends of its range: the table's own bounds, as --help shows them,
+// read back in.
+std::vector<std::string> valuesAtTheEnds(const OptionValue& value) {
+  struct Ends {
+    std::vector<std::string> operator()(const Switch&) const { return {""}; }
+    std::vector<std::string> operator()(const WholeNumber& v) const {
+      return {std::to_string(v.low), std::to_string(v.high)};
+    }
+    std::vector<std::string> operator()(const Number& v) const {
+      return {numberText(v.low), numberText(v.high)};
+    }
+    std::vector<std::string> operator()(const Size& v) const {
+      const std::string low = std::to_string(v.low), high = std::to_string(v.high);
+      return {low + "x" + high, high + "x" + low};
+    }
+    std::vector<std::string> operator()(const Camera&) const { return {"0,0,0,0,0,0"}; }
+    std::vector<std::string> operator()(const FileName&) const { return {"f"}; }
+    std::vector<std::string> operator()(const Directory&) const { return {"d"}; }
+  };
+  return std::visit(Ends{}, value);
+}
+
+// Every name of the table is read as its option, with each end of its range, and a switch turns
+// something away from its default.
+TEST(Options, EveryNameOfTheTableIsReadOnceWithinItsRange) {
+  std::set<std::string_view> names;
+  for (const OptionRow& row : optionTable()) {
+    for (std::string_view name : row.names) {
+      if (name.empty()) continue;
+      EXPECT_TRUE(names.insert(name).second) << name << " is in the table twice";
+      EXPECT_EQ(findOption(name), &row) << name;
+      const std::string word(name);
+      for (const std::string& value : valuesAtTheEnds(row.value)) {
+        OptionsResult r = value.empty() ? parse({word.c_str(), "--headless"})
+                                        : parse({word.c_str(), value.c_str(), "--headless"});
+        EXPECT_EQ(r.error, "") << name << " " << value;
+      }
+      if (const auto* set = std::get_if<Switch>(&row.value)) {
+        EXPECT_NE(Options{}.*set->field, set->value) << name << " changes nothing";
+        EXPECT_EQ(parse({word.c_str(), "--headless"}).options.*set->field, set->value) << name;
+      }
+    }
+  }
 }
 
 TEST(Options, DefaultsLeaveTheGameItsSettings) {
@@ -153,6 +206,29 @@ TEST(Options, ALoneArgumentIsAnOptionOrTheTextureDirectoryAndAStrayOneIsRefused)
   std::filesystem::remove_all(dir);
 }
 
+// The messages as they read, the ranges in them made from the table.
+TEST(Options, MessagesSayWhatTheValueNeeds) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frames", "0"}, "--frames needs a whole number from 1 to 1000000000, not '0'"},
+      {{"--fps=2000"}, "--fps needs a number from 0.1 to 1000, not '2000'"},
+      {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, not '8x8'"},
+      {{"--view", "1"}, "--view needs six numbers X,Y,Z,H,P,R, not '1'"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
+      {{"--textures="}, "--textures needs a directory"},
+      {{"--headless", "--fps"}, "--fps needs a value (see --help)"},
+      {{"--hud=1"}, "unknown option '--hud=1' (see --help)"},
+      {{"-notex", "-notex=1"}, "unknown option '-notex=1' (see --help)"},
+      {{"a", "-pause"},
+       "unexpected argument 'a' (a texture directory among options goes with --textures DIR; see "
+       "--help)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+}
+
 TEST(Options, HugeValuesAreCutShortInTheMessage) {
   std::string huge(100000, '9');
   OptionsResult r = parse({"--frames", huge.c_str()});
@@ -160,6 +236,16 @@ TEST(Options, HugeValuesAreCutShortInTheMessage) {
   // each control character takes four places once escaped (found by fuzzing)
   std::string controls(100, '\x18');
   EXPECT_LT(parse({"--frames", controls.c_str()}).error.size(), 200u);
+}
+
+// Runs of blanks and line ends as one space, as a wrapped line reads.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
+  }
+  return out;
 }
 
 TEST(Options, HelpListsEveryOptionAndKey) {
@@ -170,6 +256,59 @@ TEST(Options, HelpListsEveryOptionAndKey) {
                            "ctrl-o", "ctrl-x", "space", "AutoEnableDepth"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+  // Every option of the table and every key, whole however it is wrapped.
+  const std::string read = oneLine(help);
+  for (const OptionRow& row : optionTable()) {
+    const std::string entry = " " + optionHead(row) + " " + optionDescription(row) + " ";
+    EXPECT_NE(read.find(entry), std::string::npos) << entry;
+  }
+  for (const KeyGroup& group : keyHelp())
+    for (const KeyHelp& key : group.keys) {
+      const std::string entry = " " + std::string(key.keys) + " " + std::string(key.text) + " ";
+      EXPECT_NE(read.find(entry), std::string::npos) << entry;
+    }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(CANNONCAR_SOURCE_DIR) + "/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The README's table of options is the option table: names and value in code, then the same
+// description as --help.
+TEST(Options, ReadmeTableIsTheOptionTable) {
+  std::string expected = "| option | meaning |\n|---|---|\n";
+  for (const OptionRow& row : optionTable()) {
+    std::string names;
+    for (std::string_view name : row.names)
+      if (!name.empty()) names += (names.empty() ? "`" : ", `") + std::string(name) + "`";
+    if (const std::string_view value = valueName(row.value); !value.empty())
+      names.insert(names.size() - 1, " " + std::string(value));
+    expected += "| " + names + " | " + optionDescription(row) + " |\n";
+  }
+  const std::string readme = sourceFile("README.md");
+  const size_t start = readme.find("| option | meaning |\n");
+  ASSERT_NE(start, std::string::npos) << "README.md has no table of options";
+  const size_t end = readme.find("\n\n", start);
+  EXPECT_EQ(readme.substr(start, end + 1 - start), expected)
+      << "the README's options table should read:\n"
+      << expected;
+}
+
+// The fuzzer's dictionary holds every option name of the table and no name the table lacks.
+TEST(Options, FuzzDictionaryHoldsTheNamesOfTheTable) {
+  std::set<std::string> inTable, inDictionary;
+  for (const OptionRow& row : optionTable())
+    for (std::string_view name : row.names)
+      if (!name.empty()) inTable.insert(std::string(name));
+  std::istringstream lines(sourceFile("fuzz/options.dict"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("\"-")) inDictionary.insert(line.substr(1, line.rfind('"') - 1));
+  EXPECT_EQ(inDictionary, inTable);
 }
 
 }  // namespace
