@@ -1,16 +1,18 @@
 // The car's and the missiles' sizes and the wheels' drive torque: the builders give the engine
 // these shapes, the drawing draws the same shapes, and the step drives the wheels with the torque
 // the car was built with.
+//
+// The game's rules are written for an engine whose reals are floats; Debian's engine takes doubles.
+// So that it simulates the same world, every real the game hands the engine is a float's value:
+// constants are floats, and a value worked in double is stored in a float before it is handed on.
 #pragma once
 
-#include <ode/ode.h>
-
-inline constexpr dReal kChassisLength = 3.5;
-inline constexpr dReal kChassisWidth = 2.5;
-inline constexpr dReal kChassisHeight = 1.0;
+inline constexpr float kChassisLength = 3.5f;
+inline constexpr float kChassisWidth = 2.5f;
+inline constexpr float kChassisHeight = 1.0f;
 // the chassis box's sides along its x, y and z axes, as the drawing takes them
-inline constexpr dReal kChassisSides[3] = {kChassisLength, kChassisWidth, kChassisHeight};
-inline constexpr dReal kWheelRadius = 0.5;
+inline constexpr double kChassisSides[3] = {kChassisLength, kChassisWidth, kChassisHeight};
+inline constexpr float kWheelRadius = 0.5f;
 // the most torque a wheel's drive motor may use to reach the car's speed
-inline constexpr dReal kDriveMaxTorque = 25;
-inline constexpr dReal kMissileRadius = 0.2;
+inline constexpr float kDriveMaxTorque = 25;
+inline constexpr float kMissileRadius = 0.2f;

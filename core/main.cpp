@@ -1,26 +1,16 @@
 #include <ode/ode.h>
 
-#include "controls/controls.h"
 #include "core/drawstuff.h"
 #include "core/game_state.h"
-#include "core/start.h"
+#include "core/program.h"
 #include "scene/scene.h"
-#include "sim/sim.h"
 
 static constexpr int kWindowWidth = 800;
 static constexpr int kWindowHeight = 600;
 
 int main(int argc, char** argv) {
   game.fastStep = true;
-
-  dsFunctions fn;
-  fn.version = DS_VERSION;
-  fn.start = &start;
-  fn.step = &simLoop;
-  fn.command = &command;
-  fn.stop = nullptr;
-  fn.path_to_textures = "textures";
-  if (argc == 2) fn.path_to_textures = argv[1];
+  dsFunctions fn = gameCallbacks(argc, argv);
 
   dInitODE();
   // a car body count of 0 tells the first reset that there is no world to destroy yet
@@ -32,11 +22,6 @@ int main(int argc, char** argv) {
 
   dsSimulationLoop(argc, argv, kWindowWidth, kWindowHeight, &fn);
 
-  dJointGroupDestroy(game.contactGroup);
-  dSpaceDestroy(game.space);
-  dWorldDestroy(game.world);
-  dCloseODE();
-
-  dsPrint("총점수 : %d  사용한 미사일 수 : %d\n", game.score, game.missilesFired);
+  closeGame();
   return 0;
 }

@@ -15,8 +15,8 @@ static constexpr dReal kBarrelRadius = 0.25;
 static constexpr dReal kMissileLength = 2.0;
 // Each barrel's centre is the previous one moved along the world axes; the first starts at the
 // base's centre.
-static constexpr double kBarrelMoves[4][3] = {
-    {-0.25, 0.75, 0}, {0, 0, 0.5}, {0, -1.5, 0}, {0, 0, -0.5}};
+static constexpr float kBarrelMoves[4][3] = {
+    {-0.25f, 0.75f, 0}, {0, 0, 0.5f}, {0, -1.5f, 0}, {0, 0, -0.5f}};
 
 static void setColor(const float (&color)[3]) {
   dsSetColor(color[0], color[1], color[2]);
@@ -41,11 +41,14 @@ static void drawCannon(const CannonMatrices& m) {
   const dReal base[3] = {c[0] + kBaseOffset[0], c[1] + kBaseOffset[1], c[2] + kBaseOffset[2]};
   dsDrawBox(base, m.yaw, kBaseSides);
 
-  // the barrel centre is kept in single precision between moves
+  // The barrel centre is kept in single precision between moves. The moves are added in single
+  // precision: a sum of two floats formed in double and then stored in a float is the float sum
+  // (double has more than twice a float's digits), and no optimiser can skip a rounding that is
+  // not there. GCC 12 at -O2 vectorised the double sums and handed the unrounded ones on.
   float p[3] = {static_cast<float>(base[0]), static_cast<float>(base[1]),
                 static_cast<float>(base[2])};
   for (const auto& move : kBarrelMoves) {
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<float>(p[i] + move[i]);
+    for (int i = 0; i < 3; ++i) p[i] += move[i];
     const dReal centre[3] = {p[0], p[1], p[2]};
     dsDrawCylinder(centre, m.cannon, kBarrelLength, kBarrelRadius);
   }

@@ -6,21 +6,25 @@
 #include "core/game_state.h"
 #include "scene/scene.h"
 
-static constexpr dReal kChassisZ = 1.0;
-static constexpr dReal kChassisMass = 0.5;
-static constexpr dReal kWheelMass = 1.0;
-// wheel centres sit 0.4 of the chassis length ahead of and behind the centre, tucked in a little
-static constexpr dReal kWheelReach = 1.4;
-static constexpr dReal kWheelTuck = 0.25;
-static constexpr dReal kBallastZ = -4.0;
-static constexpr dReal kBallastMass = 0.5;
-static constexpr dReal kDensity = 1.0;
-static constexpr dReal kSuspensionErp = 0.8;
-static constexpr dReal kSuspensionCfm = 0.00001;
+static constexpr float kChassisZ = 1.0f;
+static constexpr float kChassisMass = 0.5f;
+static constexpr float kWheelMass = 1.0f;
+// wheel centres sit 0.4 of the chassis length ahead of and behind the centre, tucked in a little;
+// the centres are worked out in double and only the result is stored in single precision
+static constexpr double kWheelReach = 1.4;
+static constexpr double kWheelTuck = 0.25;
+// a quarter turn as a float (1.5707964): the wheels' rotation has its cosine, -4.371139e-08, on
+// the diagonal where the double pi/2 would leave 2.2e-16
+static constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+static constexpr float kBallastZ = -4.0f;
+static constexpr float kBallastMass = 0.5f;
+static constexpr float kDensity = 1.0f;
+static constexpr float kSuspensionErp = 0.8f;
+static constexpr float kSuspensionCfm = 0.00001f;
 static constexpr int kWheels = 4;
 static constexpr dVector3 kSpinAxis = {0, 1, 0};
 
-void makeCar(dReal x, dReal y) {
+void makeCar(float x, float y) {
   const int b = game.carBodyCount;
   const int w = game.wheelGeomCount;
   const int h = game.hingeCount;
@@ -43,7 +47,7 @@ void makeCar(dReal x, dReal y) {
     dBodyID wheel = dBodyCreate(game.world);
     game.carBody[b + k] = wheel;
     dQuaternion q;
-    dQFromAxisAndAngle(q, 1, 0, 0, std::numbers::pi * 0.5);
+    dQFromAxisAndAngle(q, 1, 0, 0, kQuarterTurn);
     dBodySetQuaternion(wheel, q);
     dMassSetSphere(&mass, kDensity, kWheelRadius);
     dMassAdjust(&mass, kWheelMass);
@@ -54,13 +58,15 @@ void makeCar(dReal x, dReal y) {
 
   // wheel places: on the lower long edges of the chassis, all placed before any joint is made so
   // that every anchor is its wheel's centre
-  const dReal front = x + kWheelReach - kWheelTuck;
-  const dReal back = x - kWheelReach + kWheelTuck;
-  const dReal halfWidth = kChassisWidth * 0.5;
-  dBodySetPosition(game.carBody[b + 1], front, y + halfWidth, kWheelRadius);
-  dBodySetPosition(game.carBody[b + 2], front, y - halfWidth, kWheelRadius);
-  dBodySetPosition(game.carBody[b + 3], back, y + halfWidth, kWheelRadius);
-  dBodySetPosition(game.carBody[b + 4], back, y - halfWidth, kWheelRadius);
+  const float front = static_cast<float>(x + kWheelReach - kWheelTuck);
+  const float back = static_cast<float>(x - kWheelReach + kWheelTuck);
+  const double halfWidth = kChassisWidth * 0.5;
+  const float left = static_cast<float>(y + halfWidth);
+  const float right = static_cast<float>(y - halfWidth);
+  dBodySetPosition(game.carBody[b + 1], front, left, kWheelRadius);
+  dBodySetPosition(game.carBody[b + 2], front, right, kWheelRadius);
+  dBodySetPosition(game.carBody[b + 3], back, left, kWheelRadius);
+  dBodySetPosition(game.carBody[b + 4], back, right, kWheelRadius);
 
   // suspension: the rear pair steers about -z, so one steering target turns the pairs oppositely
   for (int k = 0; k < kWheels; ++k) {

@@ -3,13 +3,13 @@
 #include "core/game_state.h"
 #include "scene/scene.h"
 
-static constexpr dReal kMigLength = 3;
-static constexpr dReal kMigWidth = 1.5;
-static constexpr dReal kMigHeight = 1;
-static constexpr dReal kMigDensity = 1;
-static constexpr dReal kMigMass = 1;
+static constexpr float kMigLength = 3;
+static constexpr float kMigWidth = 1.5f;
+static constexpr float kMigHeight = 1;
+static constexpr float kMigDensity = 1;
+static constexpr float kMigMass = 1;
 
-void makeMig(int slot, dReal x, dReal y, dReal z) {
+void makeMig(int slot, float x, float y, float z) {
   dBodyID body = dBodyCreate(game.world);
   game.migBody[slot] = body;
   dBodySetPosition(body, x, y, z);

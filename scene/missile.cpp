@@ -4,9 +4,9 @@
 #include "core/game_state.h"
 #include "scene/scene.h"
 
-static constexpr dReal kMissileMass = 10;
+static constexpr float kMissileMass = 10;
 
-void makeMissile(int slot, dReal x, dReal y, dReal z) {
+void makeMissile(int slot, float x, float y, float z) {
   dBodyID body = dBodyCreate(game.world);
   game.missileBody[slot] = body;
   game.missileGeom[slot] = dCreateSphere(game.space, kMissileRadius);

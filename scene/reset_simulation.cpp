@@ -5,9 +5,9 @@
 #include "scene/scene.h"
 
 static constexpr int kRestStepsCleared = 1000;
-static constexpr dReal kGravity = -9.8;
-static constexpr dReal kWorldCfm = 0.00001;
-static constexpr dReal kWorldErp = 0.8;
+static constexpr float kGravity = -9.8f;
+static constexpr float kWorldCfm = 0.00001f;
+static constexpr float kWorldErp = 0.8f;
 static constexpr int kQuickStepIterations = 20;
 
 static void destroyScene() {

@@ -6,9 +6,10 @@
 
 // Destroys the scene if one exists, builds a new one and reports the MiG count.
 void resetSimulation();
+// Places are the engine's reals, which the game keeps in single precision (core/dimensions.h).
 // One car standing at (x, y); advances the four car counters.
-void makeCar(dReal x, dReal y);
+void makeCar(float x, float y);
 // The MiG of a slot (0 to 9) at (x, y, z); counts it in migCount.
-void makeMig(int slot, dReal x, dReal y, dReal z);
+void makeMig(int slot, float x, float y, float z);
 // The missile of a slot (0 to 15) at (x, y, z).
-void makeMissile(int slot, dReal x, dReal y, dReal z);
+void makeMissile(int slot, float x, float y, float z);

@@ -13,10 +13,10 @@ static constexpr double kRestThreshold = 0.008;
 // A MiG whose rest counter exceeds this is switched off in the engine.
 static constexpr int kRestLimit = 10;
 // The upward thrust beats the MiG's weight of 9.8, so an undisturbed MiG drifts up out of the band.
-static constexpr dReal kThrustForward = 10;
-static constexpr dReal kThrustUp = 10;
-static constexpr dReal kBandLow = 6;
-static constexpr dReal kBandHigh = 15;
+static constexpr float kThrustForward = 10;
+static constexpr float kThrustUp = 10;
+static constexpr float kBandLow = 6;
+static constexpr float kBandHigh = 15;
 static constexpr float kWhite[3] = {1, 1, 1};
 static constexpr float kLightBlue[3] = {0.5f, 0.5f, 1.0f};
 static constexpr float kGrey[3] = {0.4f, 0.4f, 0.4f};

@@ -5,10 +5,10 @@
 #include "sim/sim.h"
 
 static constexpr int kMaxContacts = 4;
-static constexpr dReal kBoxFriction = 0.5;
-static constexpr dReal kSphereFriction = 20;
-static constexpr dReal kSoftErp = 0.8;
-static constexpr dReal kSoftCfm = 0.01;
+static constexpr float kBoxFriction = 0.5f;
+static constexpr float kSphereFriction = 20;
+static constexpr float kSoftErp = 0.8f;
+static constexpr float kSoftCfm = 0.01f;
 static constexpr int kContactMode =
     dContactSlip1 | dContactSlip2 | dContactSoftERP | dContactSoftCFM | dContactApprox1;
 

@@ -8,7 +8,7 @@
 #include "render/render.h"
 #include "sim/sim.h"
 
-static constexpr dReal kTimeStep = 0.05;
+static constexpr float kTimeStep = 0.05f;
 static constexpr double kSpeedDecay = 0.99;
 
 static void driveWheels() {

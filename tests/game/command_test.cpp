@@ -149,8 +149,9 @@ TEST_F(CommandTest, ShotsTakeTheRingOfSlotsFromTheirMuzzles) {
     EXPECT_EQ(game.nextMissile, (shot.slot + 1) % 16);
     EXPECT_TRUE(near(vec(dBodyGetPosition(missile)),
                      {c[0] + shot.muzzle[0], c[1] + shot.muzzle[1], c[2] + shot.muzzle[2]}, 1e-12));
+    // handed to the engine in single precision
     EXPECT_TRUE(
-        near(vec(dBodyGetLinearVel(missile)), {70 * axis[0], 70 * axis[1], 70 * axis[2]}, 1e-9));
+        near(vec(dBodyGetLinearVel(missile)), {70 * axis[0], 70 * axis[1], 70 * axis[2]}, 1e-5));
     EXPECT_TRUE(near(vec(dBodyGetAngularVel(missile)), {0, 0, 0}, 0));
   }
 }
@@ -158,7 +159,7 @@ TEST_F(CommandTest, ShotsTakeTheRingOfSlotsFromTheirMuzzles) {
 TEST_F(CommandTest, ShotAtStartPitchRisesTowardsMinusX) {
   press(" ");
   const Vec3 v = vec(dBodyGetLinearVel(game.missileBody[0]));
-  EXPECT_NEAR(std::hypot(v[0], v[1], v[2]), 70, 1e-9);
+  EXPECT_NEAR(std::hypot(v[0], v[1], v[2]), 70, 1e-5);
   EXPECT_LT(v[0], 0);
   EXPECT_NEAR(v[1], 0, 1e-12);
   // pi/2 + pitch above the horizontal

@@ -212,8 +212,9 @@ TEST_F(FrameTest, BothSteppersAdvanceTheWorld) {
     const double z = dBodyGetPosition(game.missileBody[15])[2];
     const double vz = dBodyGetLinearVel(game.missileBody[15])[2];
     runFrames(1);
-    // free fall over one step of 0.05 s
-    EXPECT_NEAR(dBodyGetLinearVel(game.missileBody[15])[2], vz - 9.8 * 0.05, 1e-9);
+    // free fall over one step of 0.05 s, both numbers as the engine gets them: single precision
+    EXPECT_NEAR(dBodyGetLinearVel(game.missileBody[15])[2], vz - double{9.8f} * double{0.05f},
+                1e-12);
     EXPECT_LT(dBodyGetPosition(game.missileBody[15])[2], z);
   }
 }

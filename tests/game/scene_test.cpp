@@ -44,9 +44,9 @@ TEST_F(SceneTest, StartUpStateHoldsOneCarAndFreshCounters) {
 TEST_F(SceneTest, WorldHasGameGravityAndSolverSettings) {
   dVector3 gravity;
   dWorldGetGravity(game.world, gravity);
-  EXPECT_TRUE(near(vec(gravity), {0, 0, -9.8}, 0));
-  EXPECT_EQ(dWorldGetCFM(game.world), 0.00001);
-  EXPECT_EQ(dWorldGetERP(game.world), 0.8);
+  EXPECT_TRUE(near(vec(gravity), {0, 0, -9.8f}, 0));
+  EXPECT_EQ(dWorldGetCFM(game.world), 0.00001f);
+  EXPECT_EQ(dWorldGetERP(game.world), 0.8f);
   EXPECT_EQ(dWorldGetQuickStepNumIterations(game.world), 20);
   EXPECT_EQ(dGeomGetClass(game.ground), dPlaneClass);
   dVector4 plane;
@@ -64,10 +64,10 @@ TEST_F(SceneTest, CarPartsStandInPlaceWithTheirMasses) {
   };
   const Part parts[] = {
       {"chassis", game.carBody[0], {0, 0, 1}, 0.5},
-      {"wheel 1", game.carBody[1], {1.15, 1.25, 0.5}, 1},
-      {"wheel 2", game.carBody[2], {1.15, -1.25, 0.5}, 1},
-      {"wheel 3", game.carBody[3], {-1.15, 1.25, 0.5}, 1},
-      {"wheel 4", game.carBody[4], {-1.15, -1.25, 0.5}, 1},
+      {"wheel 1", game.carBody[1], {1.15f, 1.25, 0.5}, 1},
+      {"wheel 2", game.carBody[2], {1.15f, -1.25, 0.5}, 1},
+      {"wheel 3", game.carBody[3], {-1.15f, 1.25, 0.5}, 1},
+      {"wheel 4", game.carBody[4], {-1.15f, -1.25, 0.5}, 1},
       {"ballast", ballastOf(game.carBody[0]), {0, 0, -4}, 0.5},
   };
   for (const Part& part : parts) {
@@ -108,7 +108,7 @@ TEST_F(SceneTest, WheelHingesSteerThePairsOppositely) {
     EXPECT_TRUE(near(vec(anchor), vec(dBodyGetPosition(wheel)), 1e-12));
     EXPECT_TRUE(near(vec(axis1), {0, 0, i < 2 ? 1.0 : -1.0}, 1e-12));
     EXPECT_TRUE(near(vec(axis2), {0, 1, 0}, 1e-12));
-    EXPECT_NEAR(dJointGetHinge2Param(hinge, dParamSuspensionERP), 0.8, 1e-12);
+    EXPECT_NEAR(dJointGetHinge2Param(hinge, dParamSuspensionERP), 0.8f, 1e-12);
     EXPECT_NEAR(dJointGetHinge2Param(hinge, dParamSuspensionCFM), 0.00001, 1e-12);
     EXPECT_EQ(dJointGetHinge2Param(hinge, dParamVel2), 0);
     EXPECT_EQ(dJointGetHinge2Param(hinge, dParamFMax2), 25);
@@ -139,7 +139,7 @@ TEST_F(SceneTest, MigsAndMissilesStartInTheirRows) {
     dMass mass;
     dBodyGetMass(game.missileBody[i], &mass);
     EXPECT_NEAR(mass.mass, 10, 1e-12);
-    EXPECT_EQ(dGeomSphereGetRadius(game.missileGeom[i]), 0.2);
+    EXPECT_EQ(dGeomSphereGetRadius(game.missileGeom[i]), 0.2f);
   }
 }
 
