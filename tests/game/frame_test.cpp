@@ -205,6 +205,22 @@ TEST_F(FrameTest, ContactsNeverOutliveTheirFrame) {
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(dBodyGetNumJoints(game.carBody[i]), 1);
 }
 
+TEST_F(FrameTest, WithoutWheelJointsAFrameStillCollidesStepsAndEmptiesTheContacts) {
+  game.hingeCount = 0;
+  // a MiG sunk into the ground scores in the collision pass
+  dGeomSetPosition(game.migGeom[0], 0, 20, 0.4);
+  const double vz = dBodyGetLinearVel(game.missileBody[15])[2];
+
+  runFrames(1);
+
+  EXPECT_GT(game.score, 0);
+  EXPECT_NEAR(dBodyGetLinearVel(game.missileBody[15])[2], vz - double{9.8f} * double{0.05f}, 1e-12);
+  // missile 0 lay on the ground: its contacts went with the frame
+  EXPECT_EQ(dBodyGetNumJoints(game.missileBody[0]), 0);
+  // no wheel joint was driven
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(dJointGetHinge2Param(game.hinge[i], dParamFMax), 0);
+}
+
 TEST_F(FrameTest, BothSteppersAdvanceTheWorld) {
   for (const char* keys : {"", "f"}) {
     SCOPED_TRACE(keys);

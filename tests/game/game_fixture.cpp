@@ -40,6 +40,31 @@ std::vector<int> freshRandSequence(int count) {
   return numbers;
 }
 
+namespace {
+std::set<const void*>* freedBlocks = nullptr;
+dFreeFunction* previousFree = nullptr;
+
+void keepFreedBlock(void* block, dsizeint size) {
+  freedBlocks->insert(block);
+  if (previousFree) {
+    previousFree(block, size);
+  } else {
+    std::free(block);  // what the engine does without a handler
+  }
+}
+}  // namespace
+
+EngineFrees::EngineFrees() {
+  previousFree = dGetFreeHandler();
+  freedBlocks = &blocks_;
+  dSetFreeHandler(&keepFreedBlock);
+}
+
+EngineFrees::~EngineFrees() {
+  dSetFreeHandler(previousFree);
+  freedBlocks = nullptr;
+}
+
 ::testing::AssertionResult near(const Vec3& actual, const Vec3& expected, double tolerance) {
   for (int i = 0; i < 3; ++i) {
     if (!(std::abs(actual[i] - expected[i]) <= tolerance)) {

@@ -6,6 +6,7 @@
 #include <ode/ode.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "core/game_state.h"
@@ -30,6 +31,21 @@ Vec3 vec(const dReal* v);
 // The next count results of rand() after srand(1), as a fresh process draws them; leaves the
 // generator where a fresh process starts, so the game draws the same numbers.
 std::vector<int> freshRandSequence(int count);
+
+// The blocks the engine frees while one of these lives. A world, a space or a joint group is one
+// of the engine's blocks, at its handle's address: destroying it shows here.
+class EngineFrees {
+ public:
+  EngineFrees();
+  ~EngineFrees();
+  EngineFrees(const EngineFrees&) = delete;
+  EngineFrees& operator=(const EngineFrees&) = delete;
+
+  bool freed(const void* block) const { return blocks_.contains(block); }
+
+ private:
+  std::set<const void*> blocks_;
+};
 
 // Close to the expected point within tolerance, with a readable failure.
 ::testing::AssertionResult near(const Vec3& actual, const Vec3& expected, double tolerance);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "scene/scene.h"
 #include "sim/sim.h"
 #include "tests/game/game_fixture.h"
 
@@ -211,6 +212,30 @@ TEST_F(MigPassTest, MigExactlyAtTheCarHasNotPassedIt) {
   dGeomSetPosition(game.migGeom[6], std::nextafter(carX, 1.0), 30, 12);
   migPass();
   EXPECT_TRUE(game.migPassed[6]);
+}
+
+TEST_F(MigPassTest, OnlyCarZeroDecidesWhetherAMigHasPassed) {
+  const struct {
+    const char* name;
+    float secondCarX;
+    double migX;
+    bool passed;
+  } cases[] = {
+      {"past the second car, short of car 0", -150, -100, false},
+      {"past car 0, short of the second car", 150, 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    makeCar(c.secondCarX, 0);
+    ASSERT_EQ(game.carCount, 2);
+    dGeomSetPosition(game.migGeom[4], c.migX, -6, 11);
+    migPass();
+    EXPECT_EQ(game.migPassed[4], c.passed);
+    // the others still fly in at x = -100, short of car 0
+    for (int j : {3, 5}) EXPECT_FALSE(game.migPassed[j]) << "MiG " << j;
+  }
 }
 
 TEST_F(MigPassTest, RespawnedMigIsTestedAtItsNewPlace) {

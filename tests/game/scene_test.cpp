@@ -1,13 +1,17 @@
 // The scene that main's first reset builds, and what a later reset keeps and clears.
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "controls/controls.h"
 #include "core/auto_enable_depth.h"
 #include "scene/scene.h"
+#include "sim/sim.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/fresh_game.h"
 
 namespace {
 
@@ -118,6 +122,101 @@ TEST_F(SceneTest, WheelHingesSteerThePairsOppositely) {
   // four hinges and the ballast's weld, nothing else
   EXPECT_EQ(dBodyGetNumJoints(chassis), 5);
   EXPECT_TRUE(dAreConnected(chassis, ballastOf(chassis)));
+}
+
+TEST_F(SceneTest, BallastNeverTouchesTheGround) {
+  dBodyID ballast = ballastOf(game.carBody[0]);
+  ASSERT_NE(ballast, nullptr);
+  // it has no geom, so nothing in the space can collide with it
+  EXPECT_EQ(dBodyGetFirstGeom(ballast), nullptr);
+  for (int i = 0; i < dSpaceGetNumGeoms(game.space); ++i) {
+    EXPECT_NE(dGeomGetBody(dSpaceGetGeom(game.space, i)), ballast) << "geom " << i;
+  }
+  // while the car drives, the collision pass joins it to nothing: only its weld holds it
+  press("wwwwa");
+  for (int frame = 0; frame < 60; ++frame) {
+    dSpaceCollide(game.space, nullptr, &nearCallback);
+    ASSERT_EQ(dBodyGetNumJoints(ballast), 1) << "frame " << frame;
+    dJointGroupEmpty(game.contactGroup);
+    runFrames(1);
+  }
+  EXPECT_LT(dBodyGetPosition(ballast)[2], -3);
+}
+
+// A car built at (x, y) is the start-up car moved by (x, y): the same heights and turns, each place
+// a float's value (the wheels' x worked in double, then stored in single precision).
+TEST_F(SceneTest, CarBuiltAnywhereIsTheStartCarShifted) {
+  const struct {
+    float x, y;
+  } places[] = {{0, 0}, {7.3f, -2.1f}, {-1000.5f, 55.25f}, {0.001f, 12345.6f}, {-1.15f, -1.25f}};
+  dBodyID start[6] = {game.carBody[0], game.carBody[1], game.carBody[2],
+                      game.carBody[3], game.carBody[4], ballastOf(game.carBody[0])};
+  for (const auto& place : places) {
+    SCOPED_TRACE(testing::Message() << "(" << place.x << ", " << place.y << ")");
+    const int b = game.carBodyCount, w = game.wheelGeomCount, h = game.hingeCount;
+    const int c = game.carCount;
+    makeCar(place.x, place.y);
+    EXPECT_EQ(game.carBodyCount, b + 5);
+    EXPECT_EQ(game.wheelGeomCount, w + 4);
+    EXPECT_EQ(game.hingeCount, h + 4);
+    EXPECT_EQ(game.carCount, c + 1);
+    EXPECT_EQ(dGeomGetBody(game.chassisGeom[c]), game.carBody[b]);
+
+    dBodyID built[6] = {game.carBody[b],     game.carBody[b + 1], game.carBody[b + 2],
+                        game.carBody[b + 3], game.carBody[b + 4], ballastOf(game.carBody[b])};
+    for (int k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_NE(built[k], nullptr);
+      const Vec3 p = vec(dBodyGetPosition(built[k])), p0 = vec(dBodyGetPosition(start[k]));
+      // within the rounding of the place to a float
+      const double ulp = 2 * std::numeric_limits<float>::epsilon();
+      EXPECT_NEAR(p[0], p0[0] + place.x, ulp * (std::abs(p[0]) + 1));
+      EXPECT_NEAR(p[1], p0[1] + place.y, ulp * (std::abs(p[1]) + 1));
+      EXPECT_EQ(p[2], p0[2]);
+      for (double v : p) EXPECT_EQ(static_cast<float>(v), v);
+      const dReal *q = dBodyGetQuaternion(built[k]), *q0 = dBodyGetQuaternion(start[k]);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(q[i], q0[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      dVector3 anchor;
+      dJointGetHinge2Anchor(game.hinge[h + i], anchor);
+      EXPECT_TRUE(near(vec(anchor), vec(dBodyGetPosition(built[i + 1])), 1e-9));
+    }
+    // the wheels' x as the rules work it out
+    EXPECT_EQ(dBodyGetPosition(built[1])[0], static_cast<float>(place.x + 1.4 - 0.25));
+    EXPECT_EQ(dBodyGetPosition(built[3])[0], static_cast<float>(place.x - 1.4 + 0.25));
+  }
+}
+
+TEST_F(SceneTest, FirstResetDestroysNothingAndLaterOnesTheOldScene) {
+  {
+    const dWorldID world = game.world;
+    const dSpaceID space = game.space;
+    const dJointGroupID group = game.contactGroup;
+    EngineFrees frees;
+    press("r");
+    EXPECT_TRUE(frees.freed(world));
+    EXPECT_TRUE(frees.freed(space));
+    EXPECT_TRUE(frees.freed(group));
+  }
+
+  // As main has it before the first reset: no car counted. Whatever the handles hold then is no
+  // scene of the game's and stays.
+  endGame();
+  game.carBodyCount = game.hingeCount = game.carCount = game.wheelGeomCount = 0;
+  const dWorldID world = game.world = dWorldCreate();
+  const dSpaceID space = game.space = dHashSpaceCreate(nullptr);
+  const dJointGroupID group = game.contactGroup = dJointGroupCreate(0);
+  EngineFrees frees;
+  resetSimulation();
+  EXPECT_NE(game.world, world);
+  EXPECT_EQ(game.carCount, 1);
+  EXPECT_FALSE(frees.freed(group));
+  EXPECT_FALSE(frees.freed(space));
+  EXPECT_FALSE(frees.freed(world));
+  if (!frees.freed(group)) dJointGroupDestroy(group);
+  if (!frees.freed(space)) dSpaceDestroy(space);
+  if (!frees.freed(world)) dWorldDestroy(world);
 }
 
 TEST_F(SceneTest, MigsAndMissilesStartInTheirRows) {
