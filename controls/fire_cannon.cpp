@@ -2,6 +2,7 @@
 
 #include "controls/controls.h"
 #include "core/game_state.h"
+#include "core/single_precision.h"
 #include "render/render.h"
 
 static constexpr float kLaunchSpeed = 70;
@@ -13,7 +14,7 @@ static constexpr double kMuzzleOffset[kMuzzles][3] = {
 // One component of the launch velocity: the matrix entry as a float, as a single-precision engine
 // holds it, times the speed in single precision.
 static float launchSpeedAlong(double axis) {
-  return kLaunchSpeed * static_cast<float>(axis);
+  return kLaunchSpeed * singlePrecision(axis);
 }
 
 void fireCannon() {
@@ -22,9 +23,8 @@ void fireCannon() {
   const dReal* c = dGeomGetPosition(game.chassisGeom[0]);
 
   dBodyID missile = game.missileBody[game.nextMissile];
-  // the engine's reals are single precision in the rules (core/dimensions.h)
-  dBodySetPosition(missile, static_cast<float>(c[0] + offset[0]),
-                   static_cast<float>(c[1] + offset[1]), static_cast<float>(c[2] + offset[2]));
+  dBodySetPosition(missile, singlePrecision(c[0] + offset[0]), singlePrecision(c[1] + offset[1]),
+                   singlePrecision(c[2] + offset[2]));
   // the cannon matrix's third column is the barrels' axis; the car's own motion is not added
   dBodySetLinearVel(missile, launchSpeedAlong(m.cannon[2]), launchSpeedAlong(m.cannon[6]),
                     launchSpeedAlong(m.cannon[10]));

@@ -1,10 +1,7 @@
 // The car's and the missiles' sizes and the wheels' drive torque: the builders give the engine
 // these shapes, the drawing draws the same shapes, and the step drives the wheels with the torque
 // the car was built with.
-//
-// The game's rules are written for an engine whose reals are floats; Debian's engine takes doubles.
-// So that it simulates the same world, every real the game hands the engine is a float's value:
-// constants are floats, and a value worked in double is stored in a float before it is handed on.
+// They are floats, as every real the game hands the engine is (core/single_precision.h).
 #pragma once
 
 inline constexpr float kChassisLength = 3.5f;

@@ -4,6 +4,7 @@
 
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/single_precision.h"
 #include "scene/scene.h"
 
 static constexpr float kChassisZ = 1.0f;
@@ -58,11 +59,11 @@ void makeCar(float x, float y) {
 
   // wheel places: on the lower long edges of the chassis, all placed before any joint is made so
   // that every anchor is its wheel's centre
-  const float front = static_cast<float>(x + kWheelReach - kWheelTuck);
-  const float back = static_cast<float>(x - kWheelReach + kWheelTuck);
+  const float front = singlePrecision(x + kWheelReach - kWheelTuck);
+  const float back = singlePrecision(x - kWheelReach + kWheelTuck);
   const double halfWidth = kChassisWidth * 0.5;
-  const float left = static_cast<float>(y + halfWidth);
-  const float right = static_cast<float>(y - halfWidth);
+  const float left = singlePrecision(y + halfWidth);
+  const float right = singlePrecision(y - halfWidth);
   dBodySetPosition(game.carBody[b + 1], front, left, kWheelRadius);
   dBodySetPosition(game.carBody[b + 2], front, right, kWheelRadius);
   dBodySetPosition(game.carBody[b + 3], back, left, kWheelRadius);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/single_precision.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -160,8 +161,8 @@ TEST_F(EngineValuesTest, RunningFramesAndShotsHandFloats) {
   press(" ");
   dBodyID missile = game.missileBody[0];
   add(values, "shot position", dBodyGetPosition(missile),
-      {static_cast<float>(chassis[0] - 0.25), static_cast<float>(chassis[1] + 0.75),
-       static_cast<float>(chassis[2] + 1.5)});
+      {singlePrecision(chassis[0] - 0.25), singlePrecision(chassis[1] + 0.75),
+       singlePrecision(chassis[2] + 1.5)});
   const double pitch = game.cannonPitch;
   add(values, "shot velocity", dBodyGetLinearVel(missile),
       {70 * std::sin(pitch), 0, 70 * std::cos(pitch)}, 1e-5);

@@ -8,6 +8,7 @@
 
 #include "controls/controls.h"
 #include "core/auto_enable_depth.h"
+#include "core/single_precision.h"
 #include "scene/scene.h"
 #include "sim/sim.h"
 #include "tests/game/game_fixture.h"
@@ -183,8 +184,8 @@ TEST_F(SceneTest, CarBuiltAnywhereIsTheStartCarShifted) {
       EXPECT_TRUE(near(vec(anchor), vec(dBodyGetPosition(built[i + 1])), 1e-9));
     }
     // the wheels' x as the rules work it out
-    EXPECT_EQ(dBodyGetPosition(built[1])[0], static_cast<float>(place.x + 1.4 - 0.25));
-    EXPECT_EQ(dBodyGetPosition(built[3])[0], static_cast<float>(place.x - 1.4 + 0.25));
+    EXPECT_EQ(dBodyGetPosition(built[1])[0], singlePrecision(place.x + 1.4 - 0.25));
+    EXPECT_EQ(dBodyGetPosition(built[3])[0], singlePrecision(place.x - 1.4 + 0.25));
   }
 }
 
