@@ -10,20 +10,19 @@ constexpr float kUnitsPerPixel = 0.05f;
 constexpr float kUnitsPerNotch = 1.0f;
 // Straight up or down the heading would lose its meaning.
 constexpr float kPitchLimit = 89.0f;
-// The camera stays above the ground it looks at.
-constexpr float kLowestEye = 0.1f;
+// The lowest the eye goes. Lower, the ground just under the picture's bottom edge lies nearer than
+// the renderer's near plane (0.1) and is cut away, leaving a pale band of sky where the ground
+// should be: looking down at 45 degrees in the game's 4:3 view that happens below 0.125, and half
+// a metre keeps the ground whole in pictures up to four times as tall as they are wide.
+constexpr float kLowestEye = 0.5f;
+// The highest: the ground fades into the haze with distance, and above this it is little more
+// than haze even straight below.
+constexpr float kHighestEye = 250.0f;
 
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265f;
 
-static float wrapDegrees(float angle) {
-  angle = std::fmod(angle, 360.0f);
-  if (angle > 180) angle -= 360;
-  if (angle <= -180) angle += 360;
-  return angle;
-}
-
-static void keepAboveGround(View& view) {
-  view.xyz[2] = std::max(view.xyz[2], kLowestEye);
+void keepGroundInView(View& view) {
+  view.xyz[2] = std::clamp(view.xyz[2], kLowestEye, kHighestEye);
 }
 
 void dragCamera(View& view, unsigned buttons, double dx, double dy) {
@@ -43,14 +42,14 @@ void dragCamera(View& view, unsigned buttons, double dx, double dy) {
     view.xyz[0] += std::cos(h) * ahead + std::sin(h) * side;
     view.xyz[1] += std::sin(h) * ahead - std::cos(h) * side;
   }
-  keepAboveGround(view);
+  keepGroundInView(view);
 }
 
 void scrollCamera(View& view, double notches) {
   const CameraAxes axes = cameraAxes(view);
   const float step = static_cast<float>(notches) * kUnitsPerNotch;
   for (std::size_t i = 0; i < 3; ++i) view.xyz[i] += axes.forward[i] * step;
-  keepAboveGround(view);
+  keepGroundInView(view);
 }
 
 void lookAt(View& view, const std::array<float, 3>& point) {

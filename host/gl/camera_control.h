@@ -14,6 +14,10 @@ void dragCamera(View& view, unsigned buttons, double dx, double dy);
 // Wheel notches, away from the player positive: along the line of sight.
 void scrollCamera(View& view, double notches);
 
+// Keeps the eye where the ground fills the picture below the horizon: high enough that none of it
+// is cut away under the bottom edge, low enough that it is not lost in the haze.
+void keepGroundInView(View& view);
+
 // Turns the camera, where it stands, to look at a world point: heading and pitch change, the
 // roll stays.
 void lookAt(View& view, const std::array<float, 3>& point);

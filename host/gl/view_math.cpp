@@ -11,6 +11,13 @@ constexpr float kFar = 4000.0f;
 // below.
 constexpr float kGameAspect = 4.0f / 3.0f;
 
+float wrapDegrees(float angle) {
+  angle = std::fmod(angle, 360.0f);
+  if (angle > 180) angle -= 360;
+  if (angle <= -180) angle += 360;
+  return angle;
+}
+
 Mat4 identity() {
   Mat4 m;
   for (int i = 0; i < 4; ++i) m.at(i, i) = 1;

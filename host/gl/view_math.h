@@ -7,6 +7,9 @@
 
 #include "view.h"
 
+// An angle in degrees brought into (-180, 180].
+float wrapDegrees(float angle);
+
 // 4 x 4, column-major as GL takes it.
 struct Mat4 {
   std::array<float, 16> m{};

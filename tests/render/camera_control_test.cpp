@@ -96,4 +96,48 @@ TEST(CameraWheel, MovesAlongTheLineOfSight) {
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(view.xyz[i], start.xyz[i], 1e-4);
 }
 
+// Wherever the wheel and the drags take the eye, the ground reaches the picture's bottom edge: the
+// ground seen at its corners lies in front of the near plane, not cut away into a pale band.
+TEST(CameraLimits, TheWheelAndTheDragsKeepTheGroundWholeUnderTheBottomEdge) {
+  struct Move {
+    const char* what;
+    void (*apply)(View&);
+  };
+  const Move moves[] = {
+      {"wheel forward", [](View& v) { scrollCamera(v, 1000); }},
+      {"middle drag down", [](View& v) { dragCamera(v, kMiddleButton, 0, 100000); }},
+      {"both buttons down", [](View& v) { dragCamera(v, kLeftButton | kRightButton, 0, 1e5); }},
+  };
+  for (const float pitch : {0.0f, -22.5f, -45.0f, -70.0f, -89.0f}) {
+    for (const auto& [width, height] : {std::pair{800, 600}, {1280, 400}, {300, 900}, {320, 240}}) {
+      for (const Move& move : moves) {
+        View view = startCamera();
+        view.hpr[1] = pitch;
+        move.apply(view);
+        SCOPED_TRACE(std::string(move.what) + " at pitch " + std::to_string(pitch) + ", " +
+                     std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_GT(view.xyz[2], 0);
+        for (const float x : {0.0f, float(width) / 2, float(width)}) {
+          const Ray ray = pixelRay(view, width, height, x, float(height));
+          ASSERT_LT(ray.direction[2], 0) << "the bottom edge looks down";
+          const float t = -ray.origin[2] / ray.direction[2];
+          const std::array<float, 3> ground = {ray.origin[0] + t * ray.direction[0],
+                                               ray.origin[1] + t * ray.direction[1], 0};
+          EXPECT_TRUE(projectToPixel(view, width, height, ground)) << "at x " << x;
+        }
+      }
+    }
+  }
+}
+
+TEST(CameraLimits, TheCameraRisesNoHigherThanTheGroundShowsThroughTheHaze) {
+  View view = startCamera();
+  dragCamera(view, kMiddleButton, 0, -1e6);
+  const float top = view.xyz[2];
+  EXPECT_GT(top, 50) << "high enough to see the whole field";
+  EXPECT_LT(top, 500);
+  scrollCamera(view, -1e5);  // back and up along the line of sight
+  EXPECT_EQ(view.xyz[2], top);
+}
+
 }  // namespace
