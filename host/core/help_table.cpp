@@ -25,7 +25,7 @@ constexpr std::array kMouse = {
     KeyHelp{"right drag", "move the camera across the ground"},
     KeyHelp{"middle drag", "move the camera up and down"},
     KeyHelp{"wheel", "move the camera forward and back"},
-    KeyHelp{"double-click", "follow a shape; on the ground, stop following"},
+    KeyHelp{"double-click", "follow a shape from behind; on the ground, stop following"},
 };
 
 }  // namespace

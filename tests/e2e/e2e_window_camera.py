@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""End-to-end: the camera in a window follows the car the player double-clicks, and Home brings
-the start-up view back.
+"""End-to-end: the camera in a window follows the car the player double-clicks from behind and
+above, turning with it, and Home brings the start-up view back.
 
 Usage: e2e_window_camera.py CANNONCAR TEXTURE_DIR
 Exits 77 (skipped) when Xvfb or xdotool is not installed.
@@ -30,6 +30,15 @@ def project(view, point, width=800, height=600):
     depth = dot(d, forward)
     x, y = dot(d, right) / depth, dot(d, up) / depth * width / height
     return (x + 1) * width / 2, (1 - y) * height / 2
+
+
+def heading(draw):
+    """The heading of a box's own x axis, in degrees (the trace's R is by rows)."""
+    return math.degrees(math.atan2(draw["R"][3], draw["R"][0]))
+
+
+def turned(a, b):
+    return (b - a + 180) % 360 - 180
 
 
 def viewpoints(out):
@@ -78,7 +87,11 @@ class FollowTheCar(WindowTest):
             self.wait_frames(3)
             game.xdotool("key", "--delay", "20", "--repeat", "40", "w")
             self.wait_until(lambda frames: sum(f["keys"].count(119) for f in frames) == 40, "40 w")
-            self.wait_frames(60)
+            # Steering as far as it goes, until the car has turned 40 degrees.
+            game.xdotool("key", "--delay", "20", "--repeat", "3", "a")
+            self.wait_until(lambda frames: abs(turned(heading(first["draws"][chassis]),
+                                                      heading(frames[-1]["draws"][chassis]))) > 40,
+                            "the car turned")
             for _ in range(2):
                 self.press(game, "ctrl+w", "ctrl-w")
                 self.wait_frames(2)
@@ -103,17 +116,23 @@ class FollowTheCar(WindowTest):
         ctrl_v = [i for i, f in enumerate(frames) if "ctrl-v" in f["keys"]]
         followed, left, later, home, home_later = viewpoints(out)
 
-        # The car drove away, and the camera went with it: the same offset as at the start, turned
-        # to look at the chassis. The camera moves after each frame, so ctrl-v shows it as the
-        # frame before left it.
-        moved = [b - a for a, b in zip(clicked_at, where[ctrl_v[0] - 1])]
+        # The car drove away and turned, and the camera went with it: behind it, level, looking the
+        # way it drives (along the chassis' -x) 20 degrees down at it, in the middle of the picture.
+        # The camera moves after each frame, so ctrl-v shows it as the frame before left it.
+        car = frames[ctrl_v[0] - 1]["draws"][chassis]
+        moved = [b - a for a, b in zip(clicked_at, car["pos"])]
         self.assertGreater(math.hypot(moved[0], moved[1]), 10, "the car drove away")
-        for i in range(3):
-            self.assertAlmostEqual(followed[i], start[i] + moved[i], delta=0.05)
-        look = [c - s for c, s in zip(clicked_at, start)]
-        self.assertAlmostEqual(followed[3], math.degrees(math.atan2(look[1], look[0])), delta=0.2)
-        self.assertAlmostEqual(followed[4], math.degrees(math.atan2(look[2], math.hypot(*look[:2]))),
-                               delta=0.2)
+        car_turn = turned(heading(first["draws"][chassis]), heading(car))
+        self.assertGreater(abs(car_turn), 30, "the car turned")
+        self.assertAlmostEqual(turned(heading(car) + 180, followed[3]), 0, delta=1)
+        self.assertAlmostEqual(followed[4], -20, delta=0.2)
+        self.assertEqual(followed[5], 0)
+        self.assertLess(followed[0] * math.cos(math.radians(followed[3])) +
+                        followed[1] * math.sin(math.radians(followed[3])),
+                        car["pos"][0] * math.cos(math.radians(followed[3])) +
+                        car["pos"][1] * math.sin(math.radians(followed[3])), "behind the car")
+        x, y = project(followed, car["pos"], self.WIDTH, self.HEIGHT)
+        self.assertLess(math.hypot(x - self.WIDTH / 2, y - self.HEIGHT / 2), 1.5)
 
         # The frames written while following show the car large, near the middle.
         pictures = sorted(p for p in os.listdir(self.dir) if p.startswith("frame") and p.endswith(".png"))
