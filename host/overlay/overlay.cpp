@@ -4,23 +4,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "font_measure.h"
 #include "glyph_atlas.h"
 #include "help_table.h"
 #include "message.h"
 #include "overlay_font.h"
+#include "overlay_layout.h"
 #include "shader_program.h"
 #include "utf8.h"
 
 namespace {
 
+// The size the font is first opened at; the layout asks for the sizes it tries.
 constexpr int kFontPixels = 16;
-constexpr int kMargin = 10;     // from the window's edges; the top rows stay sky
-constexpr int kPadding = 6;     // inside a panel, around its text
-constexpr int kColumnGap = 16;  // between a key and what it does
 struct Rgba {
   float r, g, b, a;
 };
@@ -30,6 +31,22 @@ constexpr Rgba kStatus = {1.0f, 0.9f, 0.55f, 1.0f};
 constexpr Rgba kTitle = {1.0f, 0.9f, 0.55f, 1.0f};
 constexpr Rgba kKeyName = {0.6f, 0.85f, 1.0f, 1.0f};
 constexpr Rgba kKeyText = {1.0f, 1.0f, 1.0f, 1.0f};
+
+Rgba colorOf(TextRole role) {
+  switch (role) {
+    case TextRole::Printed:
+      return kPrinted;
+    case TextRole::Status:
+      return kStatus;
+    case TextRole::Title:
+      return kTitle;
+    case TextRole::KeyName:
+      return kKeyName;
+    case TextRole::KeyText:
+      return kKeyText;
+  }
+  return kKeyText;
+}
 
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -73,17 +90,21 @@ struct Overlay::Impl {
   bool tried = false;
   GLuint program = 0, vao = 0, vbo = 0;
   GLint screenUniform = -1;
-  std::unique_ptr<OverlayFont> font;
+  float textScale = 1;
+  std::unique_ptr<OverlayFont> font;  // as found, for the sizes made from it
+  // The font at each size the layout has tried; the glyphs drawn at the size last drawn.
+  std::map<int, std::unique_ptr<FontMeasure>> sizes;
+  OverlayLayoutCache layouts;
+  int atlasPixels = 0;
   std::unique_ptr<GlyphAtlas> atlas;
   std::vector<Vertex> vertices;
 
   ~Impl();
   bool ready();
-  int textWidth(std::string_view text);
-  void rectangle(float x0, float y0, float x1, float y1, Rgba color);
+  FontMeasure& measureAt(int pixels);
+  void rectangle(const Box& box, Rgba color);
   void text(std::string_view text, int x, int y, Rgba color);
-  int hud(const View& view);
-  void help(int width, int top);
+  void layOut(const View& view, int width, int height);
 };
 
 Overlay::Impl::~Impl() {
@@ -105,7 +126,6 @@ bool Overlay::Impl::ready() {
   std::string warning;
   font = openOverlayFont(kFontPixels, warning);
   warnOnce(warning);
-  atlas = std::make_unique<GlyphAtlas>(*font);
   screenUniform = glGetUniformLocation(program, "uScreen");
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
@@ -125,22 +145,24 @@ bool Overlay::Impl::ready() {
   return true;
 }
 
-int Overlay::Impl::textWidth(std::string_view text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size();) width += atlas->glyph(nextCodePoint(text, i)).advance;
-  return width;
+FontMeasure& Overlay::Impl::measureAt(int pixels) {
+  auto& sized = sizes[pixels];
+  if (!sized) sized = std::make_unique<FontMeasure>(font->resized(pixels));
+  return *sized;
 }
 
-void Overlay::Impl::rectangle(float x0, float y0, float x1, float y1, Rgba color) {
+void Overlay::Impl::rectangle(const Box& box, Rgba color) {
   const float u = atlas->solidU(), v = atlas->solidV();
+  const float x0 = float(box.left), y0 = float(box.top), x1 = float(box.right),
+              y1 = float(box.bottom);
   const Vertex a{x0, y0, u, v, color}, b{x1, y0, u, v, color}, c{x1, y1, u, v, color},
       d{x0, y1, u, v, color};
   vertices.insert(vertices.end(), {a, b, c, a, c, d});
 }
 
-// Text with its top-left corner at (x, y), glyphs on whole pixels.
+// Text with the top-left corner of its line at (x, y), glyphs on whole pixels.
 void Overlay::Impl::text(std::string_view text, int x, int y, Rgba color) {
-  const int baseline = y + font->ascent();
+  const int baseline = y + sizes.at(atlasPixels)->font().ascent();
   for (std::size_t i = 0; i < text.size();) {
     const AtlasGlyph& g = atlas->glyph(nextCodePoint(text, i));
     if (g.width > 0) {
@@ -154,66 +176,40 @@ void Overlay::Impl::text(std::string_view text, int x, int y, Rgba color) {
   }
 }
 
-// Top left: the game's last line (once it has printed one), then the host's line. Returns the
-// HUD's bottom edge.
-int Overlay::Impl::hud(const View& view) {
-  std::vector<std::pair<std::string_view, Rgba>> lines;
-  if (!view.printed.empty()) lines.push_back({view.printed, kPrinted});
-  if (!view.status.empty()) lines.push_back({view.status, kStatus});
-  if (lines.empty()) return 0;
-  int width = 0;
-  for (const auto& line : lines) width = std::max(width, textWidth(line.first));
-  const int lineHeight = font->lineHeight();
-  rectangle(kMargin, kMargin, float(kMargin + width + 2 * kPadding),
-            float(kMargin + int(lines.size()) * lineHeight + 2 * kPadding), kPanel);
-  int y = kMargin + kPadding;
-  for (const auto& [line, color] : lines) {
-    text(line, kMargin + kPadding, y, color);
-    y += lineHeight;
+// The HUD (the game's last line, once it has printed one, then the host's line) and the help,
+// laid out for the window and turned into quads.
+void Overlay::Impl::layOut(const View& view, int width, int height) {
+  const HudLine hudLines[] = {{view.printed, TextRole::Printed}, {view.status, TextRole::Status}};
+  const std::span<const HudLine> hud = view.hud ? hudLines : std::span<const HudLine>{};
+  const std::span<const KeyGroup> help = view.help ? keyHelp() : std::span<const KeyGroup>{};
+  const OverlayLayout layout = layouts.layOut(
+      hud, help, [this](int pixels) -> TextMeasure& { return measureAt(pixels); }, width, height,
+      textScale);
+  if (layout.panels.empty()) return;
+  // Glyphs are kept for one size only: a window resized back and forth keeps one texture.
+  if (layout.pixelSize != atlasPixels || !atlas) {
+    atlas.reset();
+    atlasPixels = layout.pixelSize;
+    atlas = std::make_unique<GlyphAtlas>(measureAt(atlasPixels).font());
   }
-  return y + kPadding;
-}
-
-// Right, below the HUD: every group of the help table, keys in one column and what they do in
-// the next.
-void Overlay::Impl::help(int windowWidth, int top) {
-  int keyWidth = 0, textWidthMax = 0, lines = 0;
-  for (const KeyGroup& group : keyHelp()) {
-    textWidthMax = std::max(textWidthMax, textWidth(group.title));
-    ++lines;
-    for (const KeyHelp& key : group.keys) {
-      keyWidth = std::max(keyWidth, textWidth(key.keys));
-      textWidthMax = std::max(textWidthMax, textWidth(key.text));
-      ++lines;
-    }
-  }
-  const int lineHeight = font->lineHeight();
-  const int width = keyWidth + kColumnGap + textWidthMax + 2 * kPadding;
-  const int x = std::max(kMargin, windowWidth - kMargin - width);
-  rectangle(float(x), float(top), float(x + width), float(top + lines * lineHeight + 2 * kPadding),
-            kPanel);
-  int y = top + kPadding;
-  for (const KeyGroup& group : keyHelp()) {
-    text(group.title, x + kPadding, y, kTitle);
-    y += lineHeight;
-    for (const KeyHelp& key : group.keys) {
-      text(key.keys, x + kPadding, y, kKeyName);
-      text(key.text, x + kPadding + keyWidth + kColumnGap, y, kKeyText);
-      y += lineHeight;
-    }
-  }
+  for (const Box& panel : layout.panels) rectangle(panel, kPanel);
+  for (const PlacedText& placed : layout.texts)
+    text(placed.text, placed.x, placed.y, colorOf(placed.role));
 }
 
 Overlay::Overlay() : impl_(std::make_unique<Impl>()) {}
 Overlay::~Overlay() = default;
+
+void Overlay::setTextScale(float scale) {
+  if (scale > 0) impl_->textScale = scale;
+}
 
 std::array<int, 4> Overlay::draw(const View& view, int width, int height) {
   if (!view.overlay || (!view.hud && !view.help) || width <= 0 || height <= 0) return {};
   Impl& o = *impl_;
   if (!o.ready()) return {};
   o.vertices.clear();
-  const int hudBottom = view.hud ? o.hud(view) : 0;
-  if (view.help) o.help(width, std::max(kMargin, hudBottom + kMargin / 2));
+  o.layOut(view, width, height);
   if (o.vertices.empty()) return {};
   // The quads' corners, a pixel to spare round them for the edges' blending.
   float low[2] = {o.vertices[0].x, o.vertices[0].y}, high[2] = {low[0], low[1]};

@@ -19,6 +19,7 @@ class FreeTypeFont final : public OverlayFont {
   }
 
   bool open(const FontFile& file, int pixelSize) {
+    file_ = file;
     return FT_Init_FreeType(&library_) == 0 &&
            FT_New_Face(library_, file.path.c_str(), file.index, &face_) == 0 &&
            FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelSize)) == 0;
@@ -47,6 +48,18 @@ class FreeTypeFont final : public OverlayFont {
     return image;
   }
 
+  int advance(char32_t c) override {
+    if (FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+  }
+
+  std::unique_ptr<OverlayFont> resized(int pixelSize) const override {
+    auto font = std::make_unique<FreeTypeFont>();
+    if (font->open(file_, pixelSize)) return font;
+    // The file read a moment ago: it can only have gone away since.
+    return builtinFont(pixelSize);
+  }
+
   int ascent() const override {
     return static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
   }
@@ -55,6 +68,7 @@ class FreeTypeFont final : public OverlayFont {
   }
 
  private:
+  FontFile file_;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
 };
@@ -66,12 +80,12 @@ std::unique_ptr<OverlayFont> openOverlayFont(int pixelSize, std::string& warning
   if (!file) {
     warning =
         "no font with Hangul found through fontconfig; the overlay uses its built-in Latin font";
-    return builtinFont();
+    return builtinFont(pixelSize);
   }
   auto font = std::make_unique<FreeTypeFont>();
   if (!font->open(*file, pixelSize)) {
     warning = "cannot read the font " + file->path + "; the overlay uses its built-in Latin font";
-    return builtinFont();
+    return builtinFont(pixelSize);
   }
   return font;
 }

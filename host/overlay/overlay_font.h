@@ -21,12 +21,17 @@ class OverlayFont {
  public:
   virtual ~OverlayFont() = default;
   virtual GlyphImage glyph(char32_t c) = 0;
+  // The pen's advance past the character, as glyph(c) gives it, without drawing it.
+  virtual int advance(char32_t c) = 0;
   virtual int ascent() const = 0;
   virtual int lineHeight() const = 0;
+  // The same font at another pixel size.
+  virtual std::unique_ptr<OverlayFont> resized(int pixelSize) const = 0;
 };
 
-// The built-in Latin font: printable ASCII; any other character is drawn as '?'.
-std::unique_ptr<OverlayFont> builtinFont();
+// The built-in Latin font: printable ASCII; any other character is drawn as '?'. Drawn for 16
+// pixels, scaled to any other size.
+std::unique_ptr<OverlayFont> builtinFont(int pixelSize = 16);
 
 // The system font at this pixel size, or the built-in font with a one-line warning saying why.
 std::unique_ptr<OverlayFont> openOverlayFont(int pixelSize, std::string& warning);
