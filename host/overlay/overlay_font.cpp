@@ -2,6 +2,9 @@
 // them: a Hangul font has thousands, the HUD needs a few dozen.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
+
+#include <memory>
 
 #include "font_lookup.h"
 #include "overlay_font.h"
@@ -11,24 +14,34 @@ namespace {
 // What the overlay must be able to write: the score line's Hangul and the Latin of the rest.
 const std::u32string kMustCover = U"현제점수총사용한미일Aa0";
 
+// One face for every size: FreeType keeps a size object for each, made current before use.
+struct SharedFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~SharedFace() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
 class FreeTypeFont final : public OverlayFont {
  public:
   ~FreeTypeFont() override {
-    if (face_) FT_Done_Face(face_);
-    if (library_) FT_Done_FreeType(library_);
+    if (size_) FT_Done_Size(size_);
   }
 
   bool open(const FontFile& file, int pixelSize) {
-    file_ = file;
-    return FT_Init_FreeType(&library_) == 0 &&
-           FT_New_Face(library_, file.path.c_str(), file.index, &face_) == 0 &&
-           FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelSize)) == 0;
+    face_ = std::make_shared<SharedFace>();
+    return FT_Init_FreeType(&face_->library) == 0 &&
+           FT_New_Face(face_->library, file.path.c_str(), file.index, &face_->face) == 0 &&
+           sized(pixelSize);
   }
 
   GlyphImage glyph(char32_t c) override {
     GlyphImage image;
-    if (FT_Load_Char(face_, c, FT_LOAD_RENDER) != 0) return image;
-    const FT_GlyphSlot slot = face_->glyph;
+    if (FT_Activate_Size(size_) != 0 || FT_Load_Char(face_->face, c, FT_LOAD_RENDER) != 0)
+      return image;
+    const FT_GlyphSlot slot = face_->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     image.width = static_cast<int>(bitmap.width);
     image.height = static_cast<int>(bitmap.rows);
@@ -49,28 +62,29 @@ class FreeTypeFont final : public OverlayFont {
   }
 
   int advance(char32_t c) override {
-    if (FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return 0;
-    return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+    if (FT_Activate_Size(size_) != 0 || FT_Load_Char(face_->face, c, FT_LOAD_DEFAULT) != 0)
+      return 0;
+    return static_cast<int>((face_->face->glyph->advance.x + 32) >> 6);
   }
 
   std::unique_ptr<OverlayFont> resized(int pixelSize) const override {
     auto font = std::make_unique<FreeTypeFont>();
-    if (font->open(file_, pixelSize)) return font;
-    // The file read a moment ago: it can only have gone away since.
+    font->face_ = face_;
+    if (font->sized(pixelSize)) return font;
     return builtinFont(pixelSize);
   }
 
-  int ascent() const override {
-    return static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
-  }
-  int lineHeight() const override {
-    return static_cast<int>((face_->size->metrics.height + 63) >> 6);
-  }
+  int ascent() const override { return static_cast<int>((size_->metrics.ascender + 63) >> 6); }
+  int lineHeight() const override { return static_cast<int>((size_->metrics.height + 63) >> 6); }
 
  private:
-  FontFile file_;
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  bool sized(int pixelSize) {
+    return FT_New_Size(face_->face, &size_) == 0 && FT_Activate_Size(size_) == 0 &&
+           FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
+  }
+
+  std::shared_ptr<SharedFace> face_;
+  FT_Size size_ = nullptr;
 };
 
 }  // namespace
