@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "message.h"
+#include "texture_levels.h"
 
 void GlTextures::startLoading(const std::string& dir) {
   loadingDir_ = dir;
@@ -32,7 +33,10 @@ void GlTextures::use(const std::string& dir, const GlQuality& quality) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<Image> levels = textureLevels(image);
+    for (std::size_t level = 0; level < levels.size(); ++level)
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, levels[level].width,
+                   levels[level].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[level].rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
