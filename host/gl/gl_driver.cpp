@@ -12,7 +12,10 @@ namespace {
 constexpr int kMostSamples = 4;
 constexpr float kMostAnisotropy = 8;
 
-// The rasterizers that run on the CPU, each as the words its GL_RENDERER says it with.
+// The rasterizers that run on the CPU, each as the words its GL_RENDERER says it with: Mesa's
+// ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", the old "Software Rasterizer" and its swrast
+// name), Windows' ("D3D12 (Microsoft Basic Render Driver)") and Apple's ("Apple Software
+// Renderer"). Under zink (GL on Vulkan) Mesa's shows inside the name: "zink (llvmpipe (...))".
 constexpr std::array<std::array<std::string_view, 3>, 6> kSoftwareNames = {{
     {"llvmpipe"},
     {"softpipe"},

@@ -16,15 +16,14 @@ struct GlDriver {
   std::string vendor, renderer, version;  // as GL names them
   bool software = false;                  // a rasterizer on the CPU
   GlQuality quality;
-  // "llvmpipe (LLVM 15.0.6, 256 bits), Mesa, 4.5 (Core Profile) Mesa 22.3.6", for reports.
+  // The three in one line, for reports.
   std::string name() const;
 };
 
-// True when GL_RENDERER names a rasterizer that runs on the CPU (Mesa's llvmpipe, softpipe or
-// its old software rasterizer, Windows' basic render driver, Apple's software renderer), also
-// under a layer that passes GL on to another API ("zink (llvmpipe (LLVM 15.0.6, 256 bits))",
-// D3D12). Case does not matter; a name counts as whole words ("LLVM" in a GPU's name is not
-// llvmpipe, nor "Mesa" in Intel's).
+// True when GL_RENDERER names a rasterizer that runs on the CPU (Mesa's three, Windows' and
+// Apple's), also under a layer that passes GL on to another API (Vulkan, Direct3D 12) and names
+// the driver beneath in its own name. Case does not matter; a name counts as whole words, so a
+// GPU whose name mentions LLVM or Mesa is not one.
 bool softwareRasterizer(std::string_view renderer);
 
 // The settings for a driver: a GPU smooths edges with up to four samples, filters textures
