@@ -93,14 +93,14 @@ def main():
     seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     xvfb, display = start_xvfb()
     try:
-        print(f"window run under Xvfb, {SIZE}, {seconds} s at {FPS} frames per second\n")
-        print(f"{'run':18} {'wall s':>8} {'CPU s':>8} {'CPU s per wall s':>18} {'frames/s':>9} "
-              f"{'KiB/picture':>11}  target")
+        print(f"window run under Xvfb, {SIZE}, {seconds} s at {FPS} frames per second")
         before = [path for path in os.environ.get("CANNONCAR_BEFORE", "").split(":") if path]
         builds = [("", binary)] + [(f" (before {i + 1})" if len(before) > 1 else " (before)",
                                     os.path.abspath(path)) for i, path in enumerate(before)]
         for label, path in builds[1:]:
             print(f"{label.strip()}: {path}")
+        print(f"\n{'run':18} {'wall s':>8} {'CPU s':>8} {'CPU s per wall s':>18} {'frames/s':>9} "
+              f"{'KiB/picture':>11}  target")
         missed = False
         for name, extra, keys, targets in RUNS:
             for label, program in builds:
