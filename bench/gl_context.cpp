@@ -2,13 +2,8 @@
 
 #include "offscreen.h"
 
-#include <epoxy/gl.h>
-
 bool makeBenchContext(std::string& error) {
-  return makeSurfacelessContextCurrent(error);
-}
-
-std::string glRendererName() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return name ? name : "?";
+  // Never destroyed: the benchmarks' renderers come and go in it until the process ends.
+  static OffscreenContext* const context = OffscreenContext::make(error).release();
+  return context && context->makeCurrent();
 }

@@ -4,7 +4,6 @@
 
 #include <string>
 
-// Makes the context current; false with a one-line reason where none can be made.
+// Makes the context current, once for the process; false with a one-line reason where none can
+// be made.
 bool makeBenchContext(std::string& error);
-// The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), for the report.
-std::string glRendererName();

@@ -2,13 +2,12 @@
 // llvmpipe where there is no GPU). RenderFrameOffscreen draws the game's frames, 36 shapes with
 // the sky, the ground, textures and shadows, and reads each picture back (/fresh: with the
 // ground and the sky drawn every frame, as before they were kept; /hud: with the overlay's HUD,
-// /hud_help the help panel too); RenderFloor only clears the renderer's own target and reads it
-// back; OverlayStart is what the overlay adds to start-up.
+// /hud_help the help panel too); RenderFloor draws an empty frame (no shapes, no shadows, the
+// ground and the sky kept) and reads it back; OverlayStart is what the overlay adds to start-up.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +16,9 @@
 #include "bench/game_window.h"
 #include "bench/gl_context.h"
 #include "core/game_state.h"
+#include "frame_painter.h"
 #include "overlay.h"
 #include "recording.h"
-#include "renderer_gl.h"
 #include "sim/sim.h"
 #include "view.h"
 
@@ -30,7 +29,6 @@ constexpr int kHeight = 600;
 // Four times the pixels: how the cost grows with them.
 constexpr int kLargeWidth = 1600;
 constexpr int kLargeHeight = 1200;
-constexpr const char* kCacheSwitch = "CANNONCAR_BACKGROUND_CACHE";
 
 bool contextReady(benchmark::State& state) {
   static std::string error;
@@ -63,14 +61,16 @@ std::array<std::vector<DrawCall>, 2> gameFrames(View& view, int width, int heigh
   return frames;
 }
 
-// A renderer with the kept background on, or off as it was before (everything drawn every frame).
-bool initRenderer(GlRenderer& renderer, bool keepBackground, benchmark::State& state) {
-  if (!keepBackground) ::setenv(kCacheSwitch, "0", 1);
+bool initPainter(FramePainter& painter, benchmark::State& state) {
   std::string error;
-  const bool ok = renderer.init(error);
-  ::unsetenv(kCacheSwitch);
+  const bool ok = painter.init(error);
   if (!ok) state.SkipWithError(error.c_str());
   return ok;
+}
+
+// The frame painted and read back, as the offscreen pictures are.
+Image picture(FramePainter& painter, const std::vector<DrawCall>& calls, const View& view) {
+  return painter.paint(calls, view, view.width, view.height) ? painter.read() : Image{};
 }
 
 // The game's frames in turn, as a running game hands them over: the shapes move every frame,
@@ -85,32 +85,36 @@ void renderFrameOffscreen(benchmark::State& state, bool keepBackground, bool hud
   view.help = help;
   view.printed = "현제 점수 : 35  사용한 미사일 수 : 0";
   view.status = "frame 399   59.8 fps   speed 60/s";
-  GlRenderer renderer;
-  if (!initRenderer(renderer, keepBackground, state)) return;
+  FramePainter painter({.keepBackground = keepBackground});
+  if (!initPainter(painter, state)) return;
   // the first picture loads the textures and makes the target
-  benchmark::DoNotOptimize(renderer.picture(frames[1], view, width, height));
+  benchmark::DoNotOptimize(picture(painter, frames[1], view));
   std::size_t next = 0;
   for (auto _ : state) {
-    Image image = renderer.picture(frames[next], view, width, height);
+    Image image = picture(painter, frames[next], view);
     benchmark::DoNotOptimize(image.rgba.data());
     next ^= 1;
   }
   state.counters["shapes"] = static_cast<double>(frames[0].size());
-  state.SetLabel(glRendererName());
+  state.SetLabel(painter.driver().name());
 }
 
-// The floor follows the renderer's own target: the same size and sampling (four samples and a
-// resolve on hardware GL, one sample on llvmpipe), cleared and read back by the same code.
+// The floor is the same renderer drawing the least a frame can be: no shapes and no shadows over
+// the kept background, with the same target, sampling and read-back.
 void renderFloor(benchmark::State& state, int width, int height) {
   if (!contextReady(state)) return;
-  GlRenderer renderer;
-  if (!initRenderer(renderer, true, state)) return;
-  benchmark::DoNotOptimize(renderer.emptyPicture(width, height));
+  View view;
+  gameFrames(view, width, height);
+  view.shadows = false;
+  FramePainter painter;
+  if (!initPainter(painter, state)) return;
+  const std::vector<DrawCall> nothing;
+  benchmark::DoNotOptimize(picture(painter, nothing, view));
   for (auto _ : state) {
-    Image image = renderer.emptyPicture(width, height);
+    Image image = picture(painter, nothing, view);
     benchmark::DoNotOptimize(image.rgba.data());
   }
-  state.SetLabel(glRendererName());
+  state.SetLabel(painter.driver().name());
 }
 
 // What the overlay adds to start-up: fontconfig's look-up, the font opened, the program linked

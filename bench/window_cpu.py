@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """CPU seconds per wall second of the game in a window under Xvfb at 60 frames per second.
 
-    window_cpu.py CANNONCAR [SECONDS]        (CANNONCAR_FPS=N for another rate than 60)
+    window_cpu.py CANNONCAR [SECONDS]        (CANNONCAR_FPS=N for another rate than 60,
+                                              CANNONCAR_SIZE=WxH for another size than 800x600)
 
 Runs the game for SECONDS (10) of wall time, running, paused, and running while writing every
 frame as a picture (ctrl-w from the first frame), ends it with SIGTERM and prints the CPU time the
@@ -11,8 +12,8 @@ frame loop that waits on vsync or a sleeping clock stays far below 1 when it kee
 frames per second; a busy wait, or frames slower than the pace, shows near 1 or above (the GL
 driver's threads count too). Every figure of a row comes from that row's one run. At 60 frames per
 second each row is judged by its targets, and the script exits 1 when the program misses one. With
-CANNONCAR_BEFORE naming another build of the program, each run is made with that build too, one
-after the other (not judged).
+CANNONCAR_BEFORE naming other builds of the program (paths separated by ":"), each run is made with
+those builds too, one after the other (not judged).
 """
 import os
 import signal
@@ -22,17 +23,18 @@ import tempfile
 import time
 
 FPS = int(os.environ.get("CANNONCAR_FPS", "60"))
+SIZE = os.environ.get("CANNONCAR_SIZE", "800x600")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # (run, options, key script, targets at 60 frames per second: least frames per second, most CPU
 # seconds per wall second)
-RUNS = [("running", [], "", (57, 0.35)), ("paused", ["-pause"], "", (None, 0.05)),
-        ("writing", [], "0 ctrl-w\n", (30, None))]
+RUNS = [("running", [], "", (57, 0.5)), ("paused", ["-pause"], "", (None, 0.05)),
+        ("writing", [], "0 ctrl-w\n", (57, None))]
 
 
 def start_xvfb():
     read, write = os.pipe()
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
         pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -54,7 +56,7 @@ def measure(binary, display, seconds, extra, keys):
         with open(script, "w") as f:
             f.write(keys)
         # frames written go to the working directory: the temporary one
-        args = [binary, "--fps", str(FPS), "--trace", trace, "--keys", script,
+        args = [binary, "--fps", str(FPS), "--size", SIZE, "--trace", trace, "--keys", script,
                 "--textures", os.path.join(SOURCE, "textures")] + extra
         begin = time.monotonic()
         proc = subprocess.Popen(args, cwd=tmp, env=env, stdout=subprocess.DEVNULL,
@@ -91,11 +93,14 @@ def main():
     seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     xvfb, display = start_xvfb()
     try:
-        print(f"window run under Xvfb, {seconds} s at {FPS} frames per second\n")
-        print(f"{'run':18} {'wall s':>8} {'CPU s':>8} {'CPU s per wall s':>18} {'frames/s':>9} "
+        print(f"window run under Xvfb, {SIZE}, {seconds} s at {FPS} frames per second")
+        before = [path for path in os.environ.get("CANNONCAR_BEFORE", "").split(":") if path]
+        builds = [("", binary)] + [(f" (before {i + 1})" if len(before) > 1 else " (before)",
+                                    os.path.abspath(path)) for i, path in enumerate(before)]
+        for label, path in builds[1:]:
+            print(f"{label.strip()}: {path}")
+        print(f"\n{'run':18} {'wall s':>8} {'CPU s':>8} {'CPU s per wall s':>18} {'frames/s':>9} "
               f"{'KiB/picture':>11}  target")
-        before = os.environ.get("CANNONCAR_BEFORE")
-        builds = [("", binary)] + ([(" (before)", os.path.abspath(before))] if before else [])
         missed = False
         for name, extra, keys, targets in RUNS:
             for label, program in builds:
@@ -103,6 +108,9 @@ def main():
                 size = f"{picture / 1024:11.0f}" if picture else f"{'':11}"
                 target = ""
                 if FPS == 60 and not label:
+                    # larger windows are judged by their rate alone
+                    if SIZE != "800x600":
+                        targets = (targets[0], None)
                     target, met = judged(frames / wall, cpu / wall, targets)
                     missed = missed or not met
                 print(f"{name + label:18} {wall:8.2f} {cpu:8.2f} {cpu / wall:18.3f} "

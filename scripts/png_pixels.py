@@ -4,8 +4,8 @@ game's pictures, is left out), whatever filters and compression wrote them.
 
     png_pixels.py OLD_DIR NEW_DIR
 
-Prints each picture that differs with its number of differing pixels and their bounds; exits 1 when
-any differs or is missing from NEW_DIR."""
+Prints each picture that differs with its number of differing pixels, their bounds and the largest
+difference of a channel, then the totals; exits 1 when any differs or is missing from NEW_DIR."""
 import os
 import sys
 
@@ -17,7 +17,7 @@ def main():
     old_dir, new_dir = sys.argv[1:3]
     names = sorted(os.path.relpath(os.path.join(d, f), old_dir)
                    for d, _, files in os.walk(old_dir) for f in files if f.endswith(".png"))
-    differing = 0
+    differing, all_pixels, all_largest = 0, 0, 0
     for name in names:
         new_path = os.path.join(new_dir, name)
         if not os.path.exists(new_path):
@@ -29,19 +29,23 @@ def main():
             print(f"{name}: sizes differ")
             differing += 1
             continue
-        pixels, box = 0, None
+        pixels, box, largest = 0, None, 0
         for y, (ra, rb) in enumerate(zip(a, b)):
             if ra == rb:
                 continue
             for x, (pa, pb) in enumerate(zip(ra, rb)):
                 if pa != pb:
                     pixels += 1
+                    largest = max(largest, *(abs(ca - cb) for ca, cb in zip(pa, pb)))
                     box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y),
                                                            max(box[2], x), max(box[3], y))
         if pixels:
-            print(f"{name}: {pixels} pixels differ, within {box}")
+            print(f"{name}: {pixels} pixels differ, within {box}, by up to {largest}")
             differing += 1
-    print(f"{len(names)} pictures, {differing} differ")
+            all_pixels += pixels
+            all_largest = max(all_largest, largest)
+    print(f"{len(names)} pictures, {differing} differ"
+          + (f": {all_pixels} pixels, by up to {all_largest}" if differing else ""))
     sys.exit(1 if differing else 0)
 
 

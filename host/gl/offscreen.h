@@ -11,6 +11,20 @@
 // one-line reason where no GL context can be made.
 std::unique_ptr<PictureBackend> makeOffscreenBackend(const View& view, std::string& error);
 
-// Makes a GL 3.3 core context on the surfaceless platform current on the calling thread, for
-// drawing with the GL renderer directly (the renderer's benchmarks); false with a reason.
-bool makeSurfacelessContextCurrent(std::string& error);
+// A GL 3.3 core context on the surfaceless platform of its own, for drawing with the renderer
+// directly (the renderer's tests and benchmarks).
+class OffscreenContext {
+ public:
+  // nullptr with a one-line reason where no context can be made.
+  static std::unique_ptr<OffscreenContext> make(std::string& error);
+  ~OffscreenContext();
+  OffscreenContext(const OffscreenContext&) = delete;
+  OffscreenContext& operator=(const OffscreenContext&) = delete;
+  // Current on the calling thread; false when EGL refuses.
+  bool makeCurrent();
+
+ private:
+  OffscreenContext(void* display, void* context) : display_(display), context_(context) {}
+  void* display_;
+  void* context_;
+};

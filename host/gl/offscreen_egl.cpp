@@ -1,13 +1,13 @@
-// Pictures without a window: an EGL context on Mesa's surfaceless platform (llvmpipe where there
-// is no GPU) drawing into framebuffer objects. No X server, no Wayland compositor.
+// Pictures without a window: an EGL context on Mesa's surfaceless platform (a software rasterizer
+// where there is no GPU) drawing into framebuffer objects. No X server, no Wayland compositor.
 #include <epoxy/egl.h>
 
 #include <utility>
 #include <vector>
 
+#include "frame_painter.h"
 #include "offscreen.h"
 #include "output_file.h"
-#include "renderer_gl.h"
 
 namespace {
 
@@ -58,16 +58,16 @@ EGLContext makeContext(EGLDisplay display, std::string& error) {
 class OffscreenBackend final : public PictureBackend {
  public:
   OffscreenBackend(const View& view, EGLDisplay display, EGLContext context,
-                   std::unique_ptr<GlRenderer> renderer)
+                   std::unique_ptr<FramePainter> painter)
       : view_(view),
         lastView_(view),
         display_(display),
         context_(context),
-        renderer_(std::move(renderer)) {}
+        painter_(std::move(painter)) {}
 
   ~OffscreenBackend() override {
     makeCurrent();
-    renderer_.reset();
+    painter_.reset();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
@@ -77,7 +77,7 @@ class OffscreenBackend final : public PictureBackend {
       error = "cannot make the EGL context current";
       return false;
     }
-    return renderer_->init(error);
+    return painter_->init(error);
   }
 
   void beginFrame(const FrameInfo&) override { calls_.clear(); }
@@ -103,13 +103,12 @@ class OffscreenBackend final : public PictureBackend {
       error = cannot + "cannot make the EGL context current";
       return false;
     }
-    const Image image = renderer_->picture(lastCalls_, view, view.width, view.height);
-    if (image.rgba.empty()) {
+    if (!painter_->paint(lastCalls_, view, view.width, view.height)) {
       error = cannot + "cannot draw a picture of " + std::to_string(view.width) + "x" +
               std::to_string(view.height);
       return false;
     }
-    return ::writePng(path, image, error, what, PngEffort::Fast);
+    return ::writePng(path, painter_->read(), error, what, PngEffort::Fast);
   }
 
  private:
@@ -119,7 +118,7 @@ class OffscreenBackend final : public PictureBackend {
   View lastView_;
   EGLDisplay display_;
   EGLContext context_;
-  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<FramePainter> painter_;
   std::vector<DrawCall> calls_, lastCalls_;
   bool haveFrame_ = false;
 };
@@ -128,25 +127,34 @@ class OffscreenBackend final : public PictureBackend {
 
 std::unique_ptr<PictureBackend> makeOffscreenBackend(const View& view, std::string& error) {
   // The textures are decoded on the other core while EGL loads the rasterizer, its longest step.
-  auto renderer = std::make_unique<GlRenderer>();
-  renderer->startLoadingTextures(view.textureDir);
+  auto painter = std::make_unique<FramePainter>();
+  painter->startLoadingTextures(view.textureDir);
   const EGLDisplay display = surfacelessDisplay(error);
   if (display == EGL_NO_DISPLAY) return nullptr;
   const EGLContext context = makeContext(display, error);
   if (context == EGL_NO_CONTEXT) return nullptr;
-  auto backend = std::make_unique<OffscreenBackend>(view, display, context, std::move(renderer));
+  auto backend = std::make_unique<OffscreenBackend>(view, display, context, std::move(painter));
   if (!backend->start(error)) return nullptr;
   return backend;
 }
 
-bool makeSurfacelessContextCurrent(std::string& error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::make(std::string& error) {
   const EGLDisplay display = surfacelessDisplay(error);
-  if (display == EGL_NO_DISPLAY) return false;
+  if (display == EGL_NO_DISPLAY) return nullptr;
   const EGLContext context = makeContext(display, error);
-  if (context == EGL_NO_CONTEXT) return false;
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-    error = "cannot make the EGL context current";
-    return false;
-  }
-  return true;
+  if (context == EGL_NO_CONTEXT) return nullptr;
+  std::unique_ptr<OffscreenContext> made(new OffscreenContext(display, context));
+  if (made->makeCurrent()) return made;
+  error = "cannot make the EGL context current";
+  return nullptr;
+}
+
+OffscreenContext::~OffscreenContext() {
+  if (eglGetCurrentContext() == context_)
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+}
+
+bool OffscreenContext::makeCurrent() {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
 }

@@ -1,5 +1,5 @@
-// Mesa's cache of compiled shaders on disk, which makes a start-up on llvmpipe four times quicker
-// than compiling every shader anew.
+// Mesa's cache of compiled shaders on disk, which makes a start-up on its software rasterizer
+// four times quicker than compiling every shader anew.
 #pragma once
 
 // Where the directory Mesa would keep its cache in cannot be made or used (a home that does not

@@ -17,17 +17,16 @@
 #include "camera_control.h"
 #include "camera_follow.h"
 #include "frame_name.h"
+#include "frame_painter.h"
 #include "frame_writer.h"
 #include "lost_display.h"
 #include "message.h"
 #include "output_file.h"
 #include "picture.h"
 #include "png_image.h"
-#include "renderer_gl.h"
 #include "session.h"
 #include "shape_pick.h"
 #include "shown_frame.h"
-#include "software_present.h"
 #include "typed_character.h"
 #include "window.h"
 
@@ -307,14 +306,14 @@ class FrameRateMeter {
 };
 
 // The picture of a frame at the window's framebuffer size (the view's size while minimised).
-bool writePicture(GlRenderer& renderer, const FrameCalls& frame, const View& view, int width,
+bool writePicture(FramePainter& painter, const FrameCalls& frame, const View& view, int width,
                   int height, const std::string& path, std::string_view what) {
   if (width <= 0 || height <= 0) {
     width = view.width;
     height = view.height;
   }
   std::string error;
-  const Image image = renderer.picture(frame.calls, view, width, height);
+  const Image image = painter.paint(frame.calls, view, width, height) ? painter.read() : Image{};
   if (image.rgba.empty())
     error = "cannot write " + outputName(what, path) + ": cannot draw a picture of " +
             std::to_string(width) + "x" + std::to_string(height);
@@ -346,7 +345,7 @@ void waitUntil(GLFWwindow* window, std::chrono::steady_clock::time_point deadlin
 }
 
 // Runs frames until the session ends; Failed when a picture could not be written.
-ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer, Input& input) {
+ExitStatus playFrames(Session& session, GLFWwindow* window, FramePainter& painter, Input& input) {
   const Options& options = session.options();
   // Vsync where the driver gives it paces the default rate; the clock paces every rate.
   const double vsyncFps = session.fps();
@@ -357,9 +356,6 @@ ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer
   FrameCalls frame;
   ShownFrame shown;
   FrameWriter frameWriter(kFrameWriterThreads, kFrameWriterQueue);
-  // On a software rasterizer GL's copy into the window's buffer and its swap cost more than reading
-  // the picture back and handing it to the X server.
-  const auto present = renderer.software() ? SoftwarePresent::make(window) : nullptr;
   session.setFrameBackend(&frame);
   if (std::string error; !session.start(error)) {
     say(error);
@@ -392,30 +388,21 @@ ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer
     const bool writing = session.writingFrames() && !displayLost();
     if (!displayLost() && width > 0 && height > 0 && !tooLarge &&
         (writing || input.damaged || !shown.matches(frame, view, width, height))) {
-      // Read straight from the renderer's own target into the window where the X server shares
-      // memory; otherwise copied into the window's buffer and swapped.
-      const unsigned drawn = present && present->ready(width, height)
-                                 ? renderer.drawForReading(frame.calls, view, width, height)
-                                 : 0;
-      if (!drawn) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer.draw(frame.calls, view, width, height);
-      }
-      // ctrl-w writes the picture shown, overlay and all, read before the buffers swap.
-      Image image = writing ? renderer.shownPicture() : Image{};
-      if (drawn)
-        present->show(drawn);
-      else
-        glfwSwapBuffers(window);
+      const bool painted = painter.paint(frame.calls, view, width, height);
+      // ctrl-w writes the picture shown, overlay and all.
+      Image image = writing && painted ? painter.read() : Image{};
+      if (painted) painter.showIn(0);
+      glfwSwapBuffers(window);
       shown.remember(frame, view, width, height);
       input.damaged = false;
       if (writing)
         queueFrame(frameWriter, frameFileName(index), std::move(image), width, height, status);
     } else if (writing) {
       // Minimised, or stretched past the largest side: the picture at the view's size.
-      queueFrame(frameWriter, frameFileName(index),
-                 renderer.picture(frame.calls, view, view.width, view.height), view.width,
-                 view.height, status);
+      queueFrame(
+          frameWriter, frameFileName(index),
+          painter.paint(frame.calls, view, view.width, view.height) ? painter.read() : Image{},
+          view.width, view.height, status);
     }
 
     // PageUp and PageDown change the rate between frames: each frame is paced by the rate now.
@@ -436,7 +423,7 @@ ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer
   input.frame = nullptr;
   input.camera = nullptr;
   if (!options.screenshotFile.empty() && !displayLost() &&
-      !writePicture(renderer, frame, session.view(), width, height, options.screenshotFile,
+      !writePicture(painter, frame, session.view(), width, height, options.screenshotFile,
                     "screenshot"))
     status = ExitStatus::Failed;
   return status;
@@ -445,9 +432,9 @@ ExitStatus playFrames(Session& session, GLFWwindow* window, GlRenderer& renderer
 // Past the loss the GL driver works on with whatever its failed requests left behind, and tearing
 // it down has been seen to crash its threads: the renderer, the window and GLFW are left as they
 // are, for the end of the process to take.
-ExitStatus endWithoutDisplay(const Session& session, std::unique_ptr<GlRenderer> renderer) {
-  static std::unique_ptr<GlRenderer> abandoned;
-  abandoned = std::move(renderer);
+ExitStatus endWithoutDisplay(const Session& session, std::unique_ptr<FramePainter> painter) {
+  static std::unique_ptr<FramePainter> abandoned;
+  abandoned = std::move(painter);
   const bool screenshot = !session.options().screenshotFile.empty();
   say("lost the display " + displayName() + "; the game ended as if its window had closed" +
       (screenshot ? ", without a screenshot" : ""));
@@ -471,9 +458,9 @@ ExitStatus runWindow(Session& session) {
 
   ExitStatus status = ExitStatus::Ok;
   {
-    auto renderer = std::make_unique<GlRenderer>();
+    auto painter = std::make_unique<FramePainter>();
     std::string error;
-    if (!renderer->init(error)) {
+    if (!painter->init(error)) {
       glfwDestroyWindow(window);
       glfwTerminate();
       return noDisplay("cannot draw in a window: " + error);
@@ -494,9 +481,9 @@ ExitStatus runWindow(Session& session) {
     glfwSetWindowRefreshCallback(window, onRefresh);
     glfwSetFramebufferSizeCallback(window, onFramebufferSize);
     glfwGetFramebufferSize(window, &input.framebufferWidth, &input.framebufferHeight);
-    status = playFrames(session, window, *renderer, input);
-    if (displayLost()) return endWithoutDisplay(session, std::move(renderer));
-  }  // the renderer lets go of its GL objects while the context still exists
+    status = playFrames(session, window, *painter, input);
+    if (displayLost()) return endWithoutDisplay(session, std::move(painter));
+  }  // the painter lets go of its GL objects while the context still exists
   glfwDestroyWindow(window);
   glfwTerminate();
   return status;

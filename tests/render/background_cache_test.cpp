@@ -2,49 +2,19 @@
 // camera, the switches, the size and the shapes change under one renderer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "camera_control.h"
 #include "core/drawstuff.h"
-#include "offscreen.h"
+#include "tests/render/render_picture.h"
 #include "tests/render/render_scene.h"
 
 namespace {
 
-constexpr const char* kCacheSwitch = "CANNONCAR_BACKGROUND_CACHE";
-
-// Makes an offscreen renderer with the background cache on or off.
-std::unique_ptr<PictureBackend> makeRenderer(const View& view, bool cached) {
-  if (!cached) ::setenv(kCacheSwitch, "0", 1);
-  std::string error;
-  auto backend = makeOffscreenBackend(view, error);
-  ::unsetenv(kCacheSwitch);
-  EXPECT_TRUE(backend) << error;
-  return backend;
-}
-
-Image frameOf(PictureBackend& backend, const std::vector<DrawCall>& calls,
-              const std::string& name) {
-  backend.beginFrame(FrameInfo{});
-  for (const DrawCall& c : calls) backend.draw(c);
-  backend.endFrame();
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("cannoncar_cache_" + std::to_string(::getpid()) + "_" + name + ".png");
-  std::string error;
-  Image image;
-  EXPECT_TRUE(backend.writePng(path.string(), error)) << error;
-  EXPECT_TRUE(readPng(path.string(), image, error)) << error;
-  std::filesystem::remove(path);
-  return image;
-}
-
 ::testing::AssertionResult samePicture(const Image& a, const Image& b) {
+  if (a.rgba.empty()) return ::testing::AssertionFailure() << "no picture";
   if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size())
     return ::testing::AssertionFailure() << "sizes differ";
   std::size_t differing = 0, first = 0;
@@ -93,9 +63,11 @@ std::vector<DrawCall> matInAShadow() {
 
 TEST(BackgroundCache, FramesEqualFramesDrawnAfresh) {
   View view = startView();
-  auto cached = makeRenderer(view, true);
-  auto fresh = makeRenderer(view, false);
-  ASSERT_TRUE(cached && fresh);
+  ASSERT_TRUE(offscreenContextCurrent());
+  FramePainter kept({.keepBackground = true}), fresh({.keepBackground = false});
+  std::string error;
+  ASSERT_TRUE(kept.init(error)) << error;
+  ASSERT_TRUE(fresh.init(error)) << error;
   const std::vector<DrawCall> scene = FirstFrame{}.calls(DS_WOOD);
 
   struct Step {
@@ -115,8 +87,8 @@ TEST(BackgroundCache, FramesEqualFramesDrawnAfresh) {
       {"a shadow on a shape lying on the ground", keep, matInAShadow()},
       {"the camera dragged round", [](View& v) { dragCamera(v, kLeftButton, 60, 25); }, scene},
       {"and the shapes moved under it", keep, movedBy(scene, -1.3f)},
-      // Each frame starts from the last one with the pixels its shapes and shadows covered put
-      // back: where they were must be all background again.
+      // Each frame starts from the background put back: where the last frame's shapes and
+      // shadows were must be all background again.
       {"the shapes slid sideways", keep, movedBy(scene, -1.3f, 5)},
       {"half of them gone", keep, firstHalf(movedBy(scene, -1.3f, 5))},
       {"a box round the camera", keep, with(scene, boxCall({0, 0, 0}, {500, 500, 500}, kGreen, 0))},
@@ -138,7 +110,7 @@ TEST(BackgroundCache, FramesEqualFramesDrawnAfresh) {
       {"the HUD's line changed, the frame not", [](View& v) { v.status = "frame 13   PAUSE"; },
        scene},
       {"the HUD gone again", [](View& v) { v.overlay = v.hud = false; }, scene},
-      // With no shapes the HUD alone marks what the next frame puts back.
+      // The HUD is drawn over the result: the next frame must not keep it.
       {"a long HUD over no shapes",
        [](View& v) {
          v.overlay = v.hud = true;
@@ -159,13 +131,11 @@ TEST(BackgroundCache, FramesEqualFramesDrawnAfresh) {
        slabBeyondTheGround()},
       {"below the ground, looking up", [](View& v) { v.xyz[2] = -5, v.hpr[1] = 30; }, scene},
   };
-  int index = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change(view);
-    const std::string name = std::to_string(index++);
-    EXPECT_TRUE(
-        samePicture(frameOf(*cached, step.calls, name + "c"), frameOf(*fresh, step.calls, name)));
+    EXPECT_TRUE(samePicture(paintedPicture(kept, view, step.calls),
+                            paintedPicture(fresh, view, step.calls)));
   }
 }
 

@@ -2,17 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "camera_control.h"
+#include "tests/render/render_scene.h"
 #include "view_math.h"
 
 namespace {
-
-View startCamera() {
-  View view;
-  const float xyz[3] = {3.8548f, 9.0843f, 7.59f}, hpr[3] = {-145.5f, -22.5f, 0.25f};
-  std::copy(xyz, xyz + 3, view.xyz);
-  std::copy(hpr, hpr + 3, view.hpr);
-  return view;
-}
 
 // Where the middle of the picture sees the world, relative to the camera, as it moves.
 struct Seen {
@@ -30,7 +23,7 @@ Seen seenFromMoved(const View& before, const View& after) {
 }
 
 TEST(CameraDrag, LeftDragTurnsTheViewWithTheMouse) {
-  const View start = startCamera();
+  const View start = startView();
   View view = start;
   dragCamera(view, kLeftButton, 40, 0);
   // Turning right: what was ahead now lies to the left; the camera stays where it was.
@@ -44,7 +37,7 @@ TEST(CameraDrag, LeftDragTurnsTheViewWithTheMouse) {
 }
 
 TEST(CameraDrag, PitchStopsShortOfStraightUpOrDownAndHeadingWraps) {
-  View view = startCamera();
+  View view = startView();
   dragCamera(view, kLeftButton, 0, 100000);
   EXPECT_GE(view.hpr[1], -89.0f);
   dragCamera(view, kLeftButton, 0, -100000);
@@ -55,7 +48,7 @@ TEST(CameraDrag, PitchStopsShortOfStraightUpOrDownAndHeadingWraps) {
 }
 
 TEST(CameraDrag, RightDragMovesAcrossTheGroundAtTheSameHeight) {
-  const View start = startCamera();
+  const View start = startView();
   View view = start;
   dragCamera(view, kRightButton, 0, -100);  // mouse up: ahead
   EXPECT_FLOAT_EQ(view.xyz[2], start.xyz[2]);
@@ -74,7 +67,7 @@ TEST(CameraDrag, RightDragMovesAcrossTheGroundAtTheSameHeight) {
 
 TEST(CameraDrag, BothButtonsOrMiddleMoveUpAndDownOnly) {
   for (unsigned buttons : {kLeftButton | kRightButton, unsigned{kMiddleButton}}) {
-    const View start = startCamera();
+    const View start = startView();
     View view = start;
     dragCamera(view, buttons, 30, -40);  // mouse up: higher
     EXPECT_GT(view.xyz[2], start.xyz[2] + 1) << buttons;
@@ -86,7 +79,7 @@ TEST(CameraDrag, BothButtonsOrMiddleMoveUpAndDownOnly) {
 }
 
 TEST(CameraWheel, MovesAlongTheLineOfSight) {
-  const View start = startCamera();
+  const View start = startView();
   View view = start;
   scrollCamera(view, 3);
   const CameraAxes axes = cameraAxes(start);
@@ -111,7 +104,7 @@ TEST(CameraLimits, TheWheelAndTheDragsKeepTheGroundWholeUnderTheBottomEdge) {
   for (const float pitch : {0.0f, -22.5f, -45.0f, -70.0f, -89.0f}) {
     for (const auto& [width, height] : {std::pair{800, 600}, {1280, 400}, {300, 900}, {320, 240}}) {
       for (const Move& move : moves) {
-        View view = startCamera();
+        View view = startView();
         view.hpr[1] = pitch;
         move.apply(view);
         SCOPED_TRACE(std::string(move.what) + " at pitch " + std::to_string(pitch) + ", " +
@@ -131,7 +124,7 @@ TEST(CameraLimits, TheWheelAndTheDragsKeepTheGroundWholeUnderTheBottomEdge) {
 }
 
 TEST(CameraLimits, TheCameraRisesNoHigherThanTheGroundShowsThroughTheHaze) {
-  View view = startCamera();
+  View view = startView();
   dragCamera(view, kMiddleButton, 0, -1e6);
   const float top = view.xyz[2];
   EXPECT_GT(top, 50) << "high enough to see the whole field";

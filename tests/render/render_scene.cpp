@@ -1,13 +1,9 @@
 #include "tests/render/render_scene.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
-#include "core/drawstuff.h"
-#include "offscreen.h"
+#include "core/game_state.h"
 
 constexpr std::array<float, 12> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 constexpr float kCannonPitch = -1.2f;
@@ -73,32 +69,8 @@ std::vector<DrawCall> FirstFrame::calls(int texture) const {
 
 View startView() {
   View view;
-  const float xyz[3] = {3.8548f, 9.0843f, 7.5900f}, hpr[3] = {-145.5f, -22.5f, 0.25f};
-  std::copy(xyz, xyz + 3, view.xyz);
-  std::copy(hpr, hpr + 3, view.hpr);
+  std::copy_n(game.viewXyz, 3, view.xyz);
+  std::copy_n(game.viewHpr, 3, view.hpr);
   view.textureDir = TEXTURE_DIR;
   return view;
-}
-
-Image renderFrame(const View& view, const std::vector<DrawCall>& calls) {
-  std::string error;
-  auto backend = makeOffscreenBackend(view, error);
-  EXPECT_TRUE(backend) << error;
-  if (!backend) return {};
-  backend->beginFrame(FrameInfo{});
-  for (const DrawCall& c : calls) backend->draw(c);
-  backend->endFrame();
-  // CANNONCAR_KEEP_PICTURES names a folder where the pictures stay, to be looked at.
-  const char* keep = std::getenv("CANNONCAR_KEEP_PICTURES");
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  static int count = 0;
-  const std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." +
-                           std::to_string(count++) + ".png";
-  const std::filesystem::path path =
-      keep ? std::filesystem::path(keep) / name : std::filesystem::temp_directory_path() / name;
-  EXPECT_TRUE(backend->writePng(path.string(), error)) << error;
-  Image image;
-  EXPECT_TRUE(readPng(path.string(), image, error)) << error;
-  if (!keep) std::filesystem::remove(path);
-  return image;
 }

@@ -1,5 +1,5 @@
 // Frames for the renderer's tests: draw calls laid out the way the game's first frame lays them,
-// and the offscreen picture of a frame.
+// and the game's start-up camera. No GL here.
 #pragma once
 
 #include <array>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "backend.h"
-#include "png_image.h"
 #include "view.h"
 
 using Point = std::array<float, 3>;
@@ -35,8 +34,5 @@ struct FirstFrame {
   std::vector<DrawCall> calls(int texture) const;
 };
 
-// The start-up camera, at the game's window size.
+// The game's start-up camera, at the game's window size, with the repository's textures.
 View startView();
-
-// One frame through the offscreen backend, written as a PNG and read back.
-Image renderFrame(const View& view, const std::vector<DrawCall>& calls);

@@ -6,7 +6,8 @@
 
 #include "core/drawstuff.h"
 #include "offscreen.h"
-#include "renderer_gl.h"
+#include "scene_batch.h"
+#include "tests/render/render_picture.h"
 #include "tests/render/render_scene.h"
 #include "view_math.h"
 
@@ -92,7 +93,7 @@ TEST_F(FirstFramePicture, ShowsCarAndMigsInTheirColoursFromTheStartCamera) {
   for (bool textures : {true, false}) {
     SCOPED_TRACE(textures ? "textures on" : "textures off");
     view.textures = textures;
-    const Image image = renderFrame(view, scene.calls(DS_WOOD));
+    const Image image = paintedPicture(view, scene.calls(DS_WOOD));
     ASSERT_EQ(image.width, 800);
     ASSERT_EQ(image.height, 600);
     // The wood tints white paint; untextured white stays grey-free.
@@ -115,7 +116,7 @@ TEST_F(FirstFramePicture, ShowsCarAndMigsInTheirColoursFromTheStartCamera) {
 }
 
 TEST_F(FirstFramePicture, SkyAboveTheHorizonGroundBelow) {
-  const Image image = renderFrame(view, scene.calls(DS_WOOD));
+  const Image image = paintedPicture(view, scene.calls(DS_WOOD));
   for (float x : {20.0f, 400.0f, 780.0f}) {
     const Pixel sky = around(image, x, 3);
     EXPECT_GT(sky.b, sky.r + 10) << "x " << x;
@@ -126,9 +127,9 @@ TEST_F(FirstFramePicture, SkyAboveTheHorizonGroundBelow) {
 }
 
 TEST_F(FirstFramePicture, ShadowsDarkenTheGroundBesideTheCar) {
-  const Image lit = renderFrame(view, scene.calls(DS_WOOD));
+  const Image lit = paintedPicture(view, scene.calls(DS_WOOD));
   view.shadows = false;
-  const Image unlit = renderFrame(view, scene.calls(DS_WOOD));
+  const Image unlit = paintedPicture(view, scene.calls(DS_WOOD));
   // Ground behind the chassis, between the shadows of its -x face's lower and upper edges.
   const Point behind = {-2.5f, 0.3f, 0};
   EXPECT_LT(at(lit, view, behind).brightness(), at(unlit, view, behind).brightness() * 0.8f);
@@ -139,9 +140,9 @@ TEST_F(FirstFramePicture, ShadowsDarkenTheGroundBesideTheCar) {
 }
 
 TEST_F(FirstFramePicture, NotexPaintsFlatColours) {
-  const Image textured = renderFrame(view, scene.calls(DS_WOOD));
+  const Image textured = paintedPicture(view, scene.calls(DS_WOOD));
   view.textures = false;
-  const Image flat = renderFrame(view, scene.calls(DS_WOOD));
+  const Image flat = paintedPicture(view, scene.calls(DS_WOOD));
   // The ground in front of the camera carries its texture only with textures on.
   EXPECT_GT(variation(textured, 380, 520, 40), 3 * variation(flat, 380, 520, 40));
   EXPECT_GT(changedFraction(textured, flat, 8), 0.5);
@@ -149,8 +150,8 @@ TEST_F(FirstFramePicture, NotexPaintsFlatColours) {
 
 TEST_F(FirstFramePicture, UntexturedShapesIgnoreTheWood) {
   view.textures = true;
-  const Image wood = renderFrame(view, scene.calls(DS_WOOD));
-  const Image plain = renderFrame(view, scene.calls(DS_NONE));
+  const Image wood = paintedPicture(view, scene.calls(DS_WOOD));
+  const Image plain = paintedPicture(view, scene.calls(DS_NONE));
   const Point wheel = {1.55f, 1.45f, 0.45f};
   EXPECT_TRUE(isWhite(at(plain, view, wheel), 12));
   EXPECT_FALSE(isWhite(at(wood, view, wheel), 12));
@@ -164,7 +165,7 @@ TEST(PictureSize, FollowsTheViewSize) {
     View view = startView();
     view.width = c.width;
     view.height = c.height;
-    const Image image = renderFrame(view, FirstFrame{}.calls(DS_WOOD));
+    const Image image = paintedPicture(view, FirstFrame{}.calls(DS_WOOD));
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
   }
@@ -188,6 +189,22 @@ TEST(PictureSize, ZeroSizeIsRefusedWithAReason) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Past a picture of some size, a painter asked for none paints nothing and has nothing to read.
+TEST(PictureSize, ZeroSizePaintsNothing) {
+  ASSERT_TRUE(offscreenContextCurrent());
+  FramePainter painter;
+  std::string error;
+  ASSERT_TRUE(painter.init(error)) << error;
+  View view = startView();
+  const std::vector<DrawCall> calls = FirstFrame{}.calls(DS_WOOD);
+  ASSERT_TRUE(painter.paint(calls, view, 64, 48));
+  EXPECT_EQ(painter.read().width, 64);
+  for (auto [width, height] : {std::pair{0, 0}, std::pair{0, 48}, std::pair{64, 0}}) {
+    EXPECT_FALSE(painter.paint(calls, view, width, height)) << width << "x" << height;
+    EXPECT_TRUE(painter.read().rgba.empty()) << width << "x" << height;
+  }
+}
+
 // A lone shape 2 up at the origin, seen level from 12 units down -y: x runs across the picture,
 // z up it.
 class ShapeGeometry : public ::testing::Test {
@@ -204,7 +221,7 @@ class ShapeGeometry : public ::testing::Test {
 };
 
 TEST_F(ShapeGeometry, BoxSidesAreFullLengths) {
-  const Image image = renderFrame(view, {boxCall({0, 0, 2}, {4, 1, 1}, kGreen, DS_NONE)});
+  const Image image = paintedPicture(view, {boxCall({0, 0, 2}, {4, 1, 1}, kGreen, DS_NONE)});
   EXPECT_TRUE(painted(image, {1.85f, 0, 2}));
   EXPECT_TRUE(painted(image, {-1.85f, 0, 2}));
   EXPECT_FALSE(painted(image, {2.2f, 0, 2}));
@@ -219,7 +236,7 @@ TEST_F(ShapeGeometry, CylinderLiesAlongTheRotationsThirdColumn) {
   };
   const float kQuarter = 1.5707963f;
   for (Case c : {Case{0, {0, 0, 3.8f}, {1.8f, 0, 2}}, Case{kQuarter, {1.8f, 0, 2}, {0, 0, 3.8f}}}) {
-    const Image image = renderFrame(
+    const Image image = paintedPicture(
         view, {cylinderCall({0, 0, 2}, rotationAboutY(c.angle), 4, 0.3f, kGreen, DS_NONE)});
     EXPECT_TRUE(painted(image, c.inside)) << "angle " << c.angle;
     EXPECT_FALSE(painted(image, c.outside)) << "angle " << c.angle;
@@ -227,7 +244,7 @@ TEST_F(ShapeGeometry, CylinderLiesAlongTheRotationsThirdColumn) {
 }
 
 TEST_F(ShapeGeometry, SphereReachesItsRadius) {
-  const Image image = renderFrame(view, {sphereCall({0, 0, 2}, 1.5f, kGreen, DS_NONE)});
+  const Image image = paintedPicture(view, {sphereCall({0, 0, 2}, 1.5f, kGreen, DS_NONE)});
   EXPECT_TRUE(painted(image, {1.35f, 0, 2}));
   EXPECT_TRUE(painted(image, {0, 0, 3.35f}));
   EXPECT_FALSE(painted(image, {1.7f, 0, 2}));
@@ -238,9 +255,9 @@ TEST_F(ShapeGeometry, ShadowFallsWhereTheSunSendsIt) {
   view.hpr[1] = -40;
   const Point ball = {0, 0, 3};
   const std::vector<DrawCall> calls = {sphereCall(ball, 0.8f, kGreen, DS_NONE)};
-  const Image open = renderFrame(view, calls);
+  const Image open = paintedPicture(view, calls);
   view.shadows = true;
-  const Image shaded = renderFrame(view, calls);
+  const Image shaded = paintedPicture(view, calls);
   const Point shadow = shadowOnGround(ball);
   EXPECT_NEAR(shadow[2], 0, 0.05);
   EXPECT_LT(at(shaded, view, shadow).brightness(), at(open, view, shadow).brightness() * 0.8f);
@@ -253,7 +270,7 @@ TEST_F(ShapeGeometry, NonFiniteShapesAreSkipped) {
   DrawCall broken = sphereCall({0, 0, 2}, 1, kGreen, DS_NONE);
   broken.pos[0] = std::nanf("");
   DrawCall flat = boxCall({0, 0, 2}, {0, 1, 1}, kGreen, DS_NONE);
-  const Image image = renderFrame(view, {broken, flat});
+  const Image image = paintedPicture(view, {broken, flat});
   EXPECT_FALSE(painted(image, {0, 0, 2}));
 }
 
@@ -264,7 +281,7 @@ TEST_F(ShapeGeometry, TheRotationsPaddingIsNeverRead) {
   sphere.R[3] = std::nanf("");
   sphere.R[7] = INFINITY;
   sphere.R[11] = -INFINITY;
-  EXPECT_TRUE(painted(renderFrame(view, {sphere}), {0, 0, 2}));
+  EXPECT_TRUE(painted(paintedPicture(view, {sphere}), {0, 0, 2}));
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 
 #include "builtin_textures.h"
 #include "core/drawstuff.h"
-#include "offscreen.h"
 #include "png_image.h"
-#include "renderer_gl.h"
+#include "tests/render/render_picture.h"
 #include "tests/render/render_scene.h"
 #include "textures.h"
 
@@ -148,14 +147,14 @@ TEST_F(TextureDir, RendererWarnsOnceOnStderrAndStillDraws) {
   view.height = 48;
   view.textureDir = (dir / "nowhere").string();
   ::testing::internal::CaptureStderr();
-  const Image image = renderFrame(view, FirstFrame{}.calls(DS_WOOD));
+  const Image image = paintedPicture(view, FirstFrame{}.calls(DS_WOOD));
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(image.width, 64);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("nowhere"), std::string::npos) << err;
 }
 
-// The offscreen renderer reads its textures on a thread while EGL starts; a renderer whose first
+// The offscreen pictures read their textures on a thread while EGL starts; a painter whose first
 // frame names another directory than the one read ahead draws with that frame's own.
 TEST_F(TextureDir, TexturesReadAheadServeOnlyTheirOwnDirectory) {
   View view = startView();
@@ -163,21 +162,21 @@ TEST_F(TextureDir, TexturesReadAheadServeOnlyTheirOwnDirectory) {
   view.height = 48;
   const std::vector<DrawCall> calls = FirstFrame{}.calls(DS_WOOD);
   view.textureDir = dir.string();
-  const Image own = renderFrame(view, calls);
+  const Image own = paintedPicture(view, calls);
   View builtinView = view;
   builtinView.textureDir = (dir / "nowhere").string();
   ::testing::internal::CaptureStderr();
-  const Image builtin = renderFrame(builtinView, calls);
+  const Image builtin = paintedPicture(builtinView, calls);
   ::testing::internal::GetCapturedStderr();
   ASSERT_NE(own.rgba, builtin.rgba) << "the test's textures must show in the picture";
 
+  ASSERT_TRUE(offscreenContextCurrent());
+  FramePainter painter;
+  painter.startLoadingTextures(builtinView.textureDir);
   std::string error;
-  ASSERT_TRUE(makeSurfacelessContextCurrent(error)) << error;
-  GlRenderer renderer;
-  renderer.startLoadingTextures(builtinView.textureDir);
-  ASSERT_TRUE(renderer.init(error)) << error;
+  ASSERT_TRUE(painter.init(error)) << error;
   ::testing::internal::CaptureStderr();
-  const Image drawn = renderer.picture(calls, view, view.width, view.height);
+  const Image drawn = paintedPicture(painter, view, calls);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(sameImage(drawn, own));
 }

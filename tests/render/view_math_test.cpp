@@ -1,17 +1,10 @@
 // The camera's geometry in pictures of any shape: the game's 800 x 600 view stays whole.
 #include <gtest/gtest.h>
 
+#include "tests/render/render_scene.h"
 #include "view_math.h"
 
 namespace {
-
-View startCamera() {
-  View view;
-  const float xyz[3] = {3.8548f, 9.0843f, 7.59f}, hpr[3] = {-145.5f, -22.5f, 0.25f};
-  std::copy(xyz, xyz + 3, view.xyz);
-  std::copy(hpr, hpr + 3, view.hpr);
-  return view;
-}
 
 // A world point seen at pixel (x, y) of the game's 800 x 600 picture.
 std::array<float, 3> seenInGamePicture(const View& view, float x, float y) {
@@ -29,7 +22,7 @@ TEST(PictureShape, TheGameViewStaysWholeAndFillsTheWidthOrTheHeight) {
   const Case cases[] = {{800, 600, true, true},   {1024, 768, true, true},  {640, 480, true, true},
                         {1280, 400, false, true}, {1920, 600, false, true}, {600, 800, true, false},
                         {300, 900, true, false}};
-  const View view = startCamera();
+  const View view = startView();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const float w = float(c.width), h = float(c.height);
@@ -57,7 +50,7 @@ TEST(PictureShape, TheGameViewStaysWholeAndFillsTheWidthOrTheHeight) {
 }
 
 TEST(PixelRay, RunsFromTheCameraThroughThePixel) {
-  const View view = startCamera();
+  const View view = startView();
   for (const auto& [width, height] : {std::pair{800, 600}, {1280, 400}, {300, 900}})
     for (const auto& [x, y] : {std::pair{10.0f, 20.0f},
                                {float(width) / 2, float(height) / 2},
