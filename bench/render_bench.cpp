@@ -16,9 +16,9 @@
 #include "bench/game_window.h"
 #include "bench/gl_context.h"
 #include "core/game_state.h"
+#include "frame_calls.h"
 #include "frame_painter.h"
 #include "overlay.h"
-#include "recording.h"
 #include "sim/sim.h"
 #include "view.h"
 
@@ -41,7 +41,7 @@ bool contextReady(benchmark::State& state) {
 // textures and shadows on.
 std::array<std::vector<DrawCall>, 2> gameFrames(View& view, int width, int height) {
   std::array<std::vector<DrawCall>, 2> frames;
-  RecordingBackend recording;
+  FrameCalls recording;
   startWindow();
   setBackend(&recording);
   for (auto& frame : frames) {

@@ -69,7 +69,6 @@ void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions*
     // Out of memory: the run ends here as a failed one, its outputs handled as for a failed write
     // (a trace goes, a record keeps its whole lines), and the game still tears down.
     std::string error;
-    session.setFrameBackend(nullptr);
     session.fail("out of memory", error);
     say(error.empty() ? "out of memory" : "out of memory; " + error);
     status = ExitStatus::Failed;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "message.h"
-#include "picture.h"
+#include "run_loop.h"
+#include "view.h"
 
 class Session;
 
 // Empty when this build has a renderer; otherwise why it has none, for a one-line refusal.
 std::string missingRenderer();
-// The offscreen renderer; nullptr with a one-line reason.
-std::unique_ptr<PictureBackend> makePictures(const View& view, std::string& error);
+// The offscreen pictures; nullptr with a one-line reason.
+std::unique_ptr<Presenter> makePictures(const View& view, std::string& error);
 // Plays the session in a window and returns how the run ended.
 ExitStatus playInWindow(Session& session);

@@ -7,9 +7,9 @@ std::string missingRenderer() {
   return {};
 }
 
-std::unique_ptr<PictureBackend> makePictures(const View& view, std::string& error) {
+std::unique_ptr<Presenter> makePictures(const View& view, std::string& error) {
   quietShaderCache();
-  return makeOffscreenBackend(view, error);
+  return makeOffscreenPictures(view, error);
 }
 
 ExitStatus playInWindow(Session& session) {

@@ -6,7 +6,7 @@ std::string missingRenderer() {
   return "this cannoncar was built without a renderer (CANNONCAR_WINDOW=OFF)";
 }
 
-std::unique_ptr<PictureBackend> makePictures(const View&, std::string& error) {
+std::unique_ptr<Presenter> makePictures(const View&, std::string& error) {
   error = "cannot draw pictures: " + missingRenderer();
   return nullptr;
 }

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "picture.h"
+#include "run_loop.h"
 #include "view.h"
 
-// The renderer offscreen. It follows the view it is given (camera, switches, size). nullptr with a
-// one-line reason where no GL context can be made.
-std::unique_ptr<PictureBackend> makeOffscreenBackend(const View& view, std::string& error);
+// The renderer offscreen, as a presenter: a frame's picture at its view's size (camera, switches,
+// overlay), drawn when one is asked for. It starts reading the view's textures at once. nullptr
+// with a one-line reason where no GL context can be made.
+std::unique_ptr<Presenter> makeOffscreenPictures(const View& view, std::string& error);
 
 // A GL 3.3 core context on the surfaceless platform of its own, for drawing with the renderer
 // directly (the renderer's tests and benchmarks).

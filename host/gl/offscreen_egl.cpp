@@ -7,7 +7,6 @@
 
 #include "frame_painter.h"
 #include "offscreen.h"
-#include "output_file.h"
 
 namespace {
 
@@ -55,17 +54,14 @@ EGLContext makeContext(EGLDisplay display, std::string& error) {
   return context;
 }
 
-class OffscreenBackend final : public PictureBackend {
+// Pictures are drawn only when asked for: a long headless run pays for one picture, not one per
+// frame.
+class OffscreenPictures final : public Presenter {
  public:
-  OffscreenBackend(const View& view, EGLDisplay display, EGLContext context,
-                   std::unique_ptr<FramePainter> painter)
-      : view_(view),
-        lastView_(view),
-        display_(display),
-        context_(context),
-        painter_(std::move(painter)) {}
+  OffscreenPictures(EGLDisplay display, EGLContext context, std::unique_ptr<FramePainter> painter)
+      : display_(display), context_(context), painter_(std::move(painter)) {}
 
-  ~OffscreenBackend() override {
+  ~OffscreenPictures() override {
     makeCurrent();
     painter_.reset();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -80,52 +76,37 @@ class OffscreenBackend final : public PictureBackend {
     return painter_->init(error);
   }
 
-  void beginFrame(const FrameInfo&) override { calls_.clear(); }
-  void draw(const DrawCall& call) override { calls_.push_back(call); }
-
-  // The frame is kept with the view as it stood and drawn only when a picture is asked for:
-  // a long headless run pays for one picture, not one per frame.
-  void endFrame() override {
-    lastCalls_.swap(calls_);
-    calls_.clear();
-    lastView_ = view_;
-    haveFrame_ = true;
-  }
-
-  bool writePng(const std::string& path, std::string_view what, std::string& error) override {
-    const View& view = haveFrame_ ? lastView_ : view_;
-    const std::string cannot = "cannot write " + outputName(what, path) + ": ";
+  bool present(const FrameCalls& frame, const View& view, Image* picture,
+               std::string& why) override {
+    if (!picture) return true;
     if (view.width <= 0 || view.height <= 0) {
-      error = cannot + "the picture has no pixels";
+      why = "the picture has no pixels";
       return false;
     }
     if (!makeCurrent()) {
-      error = cannot + "cannot make the EGL context current";
+      why = "cannot make the EGL context current";
       return false;
     }
-    if (!painter_->paint(lastCalls_, view, view.width, view.height)) {
-      error = cannot + "cannot draw a picture of " + std::to_string(view.width) + "x" +
-              std::to_string(view.height);
+    if (!painter_->paint(frame.draws, view, view.width, view.height)) {
+      why = "cannot draw a picture of " + std::to_string(view.width) + "x" +
+            std::to_string(view.height);
       return false;
     }
-    return ::writePng(path, painter_->read(), error, what, PngEffort::Fast);
+    *picture = painter_->read();
+    return true;
   }
 
  private:
   bool makeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
 
-  const View& view_;
-  View lastView_;
   EGLDisplay display_;
   EGLContext context_;
   std::unique_ptr<FramePainter> painter_;
-  std::vector<DrawCall> calls_, lastCalls_;
-  bool haveFrame_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<PictureBackend> makeOffscreenBackend(const View& view, std::string& error) {
+std::unique_ptr<Presenter> makeOffscreenPictures(const View& view, std::string& error) {
   // The textures are decoded on the other core while EGL loads the rasterizer, its longest step.
   auto painter = std::make_unique<FramePainter>();
   painter->startLoadingTextures(view.textureDir);
@@ -133,9 +114,9 @@ std::unique_ptr<PictureBackend> makeOffscreenBackend(const View& view, std::stri
   if (display == EGL_NO_DISPLAY) return nullptr;
   const EGLContext context = makeContext(display, error);
   if (context == EGL_NO_CONTEXT) return nullptr;
-  auto backend = std::make_unique<OffscreenBackend>(view, display, context, std::move(painter));
-  if (!backend->start(error)) return nullptr;
-  return backend;
+  auto pictures = std::make_unique<OffscreenPictures>(display, context, std::move(painter));
+  if (!pictures->start(error)) return nullptr;
+  return pictures;
 }
 
 std::unique_ptr<OffscreenContext> OffscreenContext::make(std::string& error) {

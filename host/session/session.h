@@ -50,8 +50,9 @@ class Session {
   // True once a write to the trace or the key record has failed: the rest of the run is lost.
   bool outputFailed() const;
 
-  // The backend that draws frames (renderer), or nullptr.
+  // The backend each frame's calls go to besides the trace (the run loop's frame), or nullptr.
   void setFrameBackend(Backend* backend) { frameBackend_ = backend; }
+  Backend* frameBackend() const { return frameBackend_; }
 
   long framesRun() const { return framesRun_; }
   // Frames per second in a window: --fps, then doubled and halved by PageUp and PageDown.

@@ -2,21 +2,8 @@
 // camera, its HUD standing still) is neither drawn, copied nor swapped again.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "backend.h"
+#include "frame_calls.h"
 #include "view.h"
-
-// A frame's drawing calls and texts, kept until the window draws them.
-class FrameCalls : public Backend {
- public:
-  std::vector<DrawCall> calls;
-  std::vector<std::string> prints;
-  void beginFrame(const FrameInfo&) override;
-  void draw(const DrawCall& call) override { calls.push_back(call); }
-  void print(std::string_view text) override { prints.emplace_back(text); }
-};
 
 class ShownFrame {
  public:

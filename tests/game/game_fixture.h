@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "recording.h"
+#include "frame_calls.h"
 
 class GameTest : public ::testing::Test {
  protected:
@@ -22,7 +22,7 @@ class GameTest : public ::testing::Test {
   // Each character delivered as a key press.
   void press(const char* keys);
 
-  RecordingBackend recording;
+  FrameCalls recording;
 };
 
 using Vec3 = std::array<double, 3>;

@@ -11,7 +11,7 @@
 #include "core/game_state.h"
 #include "core/program.h"
 #include "core/start.h"
-#include "recording.h"
+#include "frame_calls.h"
 #include "sim/sim.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/fresh_game.h"
@@ -60,7 +60,7 @@ TEST(GameCallbacksTest, TextureDirectoryIsALoneArgumentOrTextures) {
 }
 
 // Notes, for every text printed, whether the world, the space and the contact group were gone.
-class PrintsAfterTheScene : public RecordingBackend {
+class PrintsAfterTheScene : public FrameCalls {
  public:
   const EngineFrees* frees = nullptr;
   const void* scene[3] = {};
@@ -69,7 +69,7 @@ class PrintsAfterTheScene : public RecordingBackend {
   void print(std::string_view text) override {
     sceneGone.push_back(frees && frees->freed(scene[0]) && frees->freed(scene[1]) &&
                         frees->freed(scene[2]));
-    RecordingBackend::print(text);
+    FrameCalls::print(text);
   }
 };
 

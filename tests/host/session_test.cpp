@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/drawstuff.h"
+#include "frame_calls.h"
 #include "hud_status.h"
-#include "recording.h"
 #include "session.h"
 
 namespace {
@@ -339,24 +339,29 @@ TEST(LastLinePrinted, IsTheLastNonEmptyLineOfTheLastText) {
   }
 }
 
-TEST(RecordingBackend, KeepsCallsByFrameAndOutsideFrames) {
-  RecordingBackend recording;
-  setBackend(&recording);
+TEST(FrameCalls, KeepOneFramesCallsWithTheirColoursUntilTheNextBegins) {
+  FrameCalls calls;
+  setBackend(&calls);
   dsSetColor(0.5f, 0.5f, 1.0f);
   const float pos[3] = {1, 2, 3};
   const float R[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  // Outside a frame, as the game's tests call its step: kept until cleared.
   dsDrawSphere(pos, R, 0.5f);
-  recording.beginFrame(FrameInfo{4, 1, {}});
+  dsPrint("before\n");
+  ASSERT_EQ(calls.draws.size(), 1u);
+  EXPECT_EQ(calls.draws[0].color[2], 1.0f);
+  EXPECT_EQ(calls.prints, std::vector<std::string>{"before\n"});
+  calls.beginFrame(FrameInfo{4, 1, {}});
+  dsSetTexture(DS_WOOD);
   dsDrawSphere(pos, R, 0.25f);
-  recording.endFrame();
+  calls.endFrame();
   setBackend(nullptr);
   dsDrawSphere(pos, R, 9);  // the null backend drops it
-  ASSERT_EQ(recording.draws.size(), 2u);
-  EXPECT_EQ(recording.draws[0].color[2], 1.0f);
-  ASSERT_EQ(recording.frames.size(), 1u);
-  EXPECT_EQ(recording.frames[0].frame, 4);
-  ASSERT_EQ(recording.frames[0].draws.size(), 1u);
-  EXPECT_EQ(recording.frames[0].draws[0].radius, 0.25f);
+  ASSERT_EQ(calls.draws.size(), 1u);
+  EXPECT_EQ(calls.draws[0].radius, 0.25f);
+  EXPECT_EQ(calls.draws[0].texture, DS_WOOD);
+  EXPECT_TRUE(calls.prints.empty());
+  dsSetTexture(DS_NONE);
 }
 
 }  // namespace

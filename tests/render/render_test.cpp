@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/drawstuff.h"
+#include "frame_calls.h"
 #include "offscreen.h"
 #include "scene_batch.h"
 #include "tests/render/render_picture.h"
@@ -171,22 +172,20 @@ TEST(PictureSize, FollowsTheViewSize) {
   }
 }
 
-// A minimised window's size: nothing to draw, and no picture to write.
+// A minimised window's size: nothing to draw, and no picture.
 TEST(PictureSize, ZeroSizeIsRefusedWithAReason) {
   View view = startView();
   view.width = 0;
   view.height = 0;
   std::string error;
-  auto backend = makeOffscreenBackend(view, error);
-  ASSERT_TRUE(backend) << error;
-  backend->beginFrame(FrameInfo{});
-  for (const DrawCall& c : FirstFrame{}.calls(DS_WOOD)) backend->draw(c);
-  backend->endFrame();
-  const auto path = std::filesystem::temp_directory_path() / "cannoncar_zero.png";
-  std::filesystem::remove(path);
-  EXPECT_FALSE(backend->writePng(path.string(), error));
-  EXPECT_NE(error.find("cannoncar_zero.png"), std::string::npos) << error;
-  EXPECT_FALSE(std::filesystem::exists(path));
+  auto pictures = makeOffscreenPictures(view, error);
+  ASSERT_TRUE(pictures) << error;
+  FrameCalls frame;
+  frame.draws = FirstFrame{}.calls(DS_WOOD);
+  Image image;
+  EXPECT_FALSE(pictures->present(frame, view, &image, error));
+  EXPECT_EQ(error, "the picture has no pixels");
+  EXPECT_TRUE(image.rgba.empty());
 }
 
 // Past a picture of some size, a painter asked for none paints nothing and has nothing to read.
@@ -288,21 +287,18 @@ TEST_F(ShapeGeometry, TheRotationsPaddingIsNeverRead) {
 
 namespace {
 
-// The backend keeps the view it was made with by reference: what the host changes later (the
-// mouse camera, ctrl-t, ctrl-s, the size) shows in the next frame's picture.
-TEST(OffscreenBackend, FollowsItsViewFromFrameToFrame) {
+// One renderer draws each frame under the view it is given: what the host changes between frames
+// (the mouse camera, ctrl-t, ctrl-s, the size) shows in the next frame's picture.
+TEST(OffscreenPictures, FollowTheViewFromFrameToFrame) {
   View view = startView();
   std::string error;
-  auto backend = makeOffscreenBackend(view, error);
-  ASSERT_TRUE(backend) << error;
-  const auto path = (std::filesystem::temp_directory_path() / "cannoncar_follow.png").string();
+  auto pictures = makeOffscreenPictures(view, error);
+  ASSERT_TRUE(pictures) << error;
+  FrameCalls calls;
+  calls.draws = FirstFrame{}.calls(DS_WOOD);
   auto frame = [&] {
-    backend->beginFrame(FrameInfo{});
-    for (const DrawCall& c : FirstFrame{}.calls(DS_WOOD)) backend->draw(c);
-    backend->endFrame();
     Image image;
-    EXPECT_TRUE(backend->writePng(path, error)) << error;
-    EXPECT_TRUE(readPng(path, image, error)) << error;
+    EXPECT_TRUE(pictures->present(calls, view, &image, error)) << error;
     return image;
   };
   auto greenPixels = [](const Image& image) {
@@ -326,7 +322,6 @@ TEST(OffscreenBackend, FollowsItsViewFromFrameToFrame) {
   view.shadows = false;
   const Image unshadowed = frame();
   EXPECT_GT(changedFraction(smaller, unshadowed, 2), 0.002);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

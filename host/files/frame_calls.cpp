@@ -1,0 +1,6 @@
+#include "frame_calls.h"
+
+void FrameCalls::clear() {
+  draws.clear();
+  prints.clear();
+}
