@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""End-to-end: the X server dies under a running window, and the game ends as if its window had
-closed.
+"""End-to-end: the X server dies under a running window, or another program destroys the window,
+and the game ends as if its window had closed.
 
 Usage: e2e_lost_display.py CANNONCAR TEXTURE_DIR
 Exits 77 (skipped) when Xvfb or xdotool is not installed.
@@ -26,22 +26,40 @@ class LostDisplay(WindowTest):
             x.proc.wait(timeout=30)
             status, out, err = game.finish()
 
+        self.assertEndedWhole(status, out, err, "lost the display %s[;:]" % x.display, "lost")
+
+    def test_a_window_another_program_destroys_ends_the_run_as_a_lost_display_does(self):
+        # Drawing (the window destroyed between the frame's picture and its swap, most likely), and
+        # paused under a still camera (nothing asks the X server about the window any more).
+        for what, options in [("running", []), ("paused", ["-pause"])]:
+            with self.subTest(what), Xvfb() as x:
+                game = self.game(x, "--trace", "closed.jsonl", "--record", "closed.keys", *options)
+                game.xdotool("key", "--delay", "200", "w", "w", "space")
+                self.wait_for_keys("closed.jsonl", 3)
+                time.sleep(0.5)
+                game.xdotool("windowclose", game.window)
+                status, out, err = game.finish()
+            self.assertEndedWhole(status, out, err, "lost the window: another program destroyed it;",
+                                  "closed")
+
+    def assertEndedWhole(self, status, out, err, said, name):
         self.assertEqual(status, 1, out + err)
         # The game's own teardown ran: its totals, with the missile fired before the loss.
-        self.assertRegex(out.rstrip("\n").split("\n")[-1], "^" + TOTALS + "\\d+  사용한 미사일 수 : 1$", err)
-        # One line of ours, naming the display; nothing from Xlib.
+        self.assertRegex(out.rstrip("\n").split("\n")[-1],
+                         "^" + TOTALS + "\\d+  사용한 미사일 수 : 1$", err)
+        # One line of ours; nothing from Xlib.
         ours = [l for l in err.splitlines() if l.strip() and not l.startswith("ODE Message")]
         self.assertEqual(len(ours), 1, err)
-        self.assertRegex(ours[0], "^cannoncar: lost the display %s[;:]" % x.display)
+        self.assertRegex(ours[0], "^cannoncar: " + said)
 
         # The trace and the record are whole, and the record ends where the run ended, so that it
         # replays to the same last frame.
-        with open(os.path.join(self.dir, "lost.jsonl"), "rb") as f:
+        with open(os.path.join(self.dir, name + ".jsonl"), "rb") as f:
             self.assertTrue(f.read().endswith(b"\n"))
-        frames = self.trace("lost.jsonl")[1:]
+        frames = self.trace(name + ".jsonl")[1:]
         self.assertEqual([f["frame"] for f in frames], list(range(len(frames))))
         self.assertEqual([k for f in frames for k in f["keys"]], [119, 119, 32])
-        with open(os.path.join(self.dir, "lost.keys"), encoding="utf-8") as f:
+        with open(os.path.join(self.dir, name + ".keys"), encoding="utf-8") as f:
             recorded = f.read()
         self.assertTrue(recorded.endswith("\n"))
         lines = [l.split() for l in recorded.splitlines() if l.strip() and not l.startswith("#")]
