@@ -43,7 +43,7 @@ class Loop {
       return ExitStatus::Refused;
     }
     driver_.started(session_, frame_);
-    while ((!frameLimit || session_.framesRun() < *frameLimit) && !session_.outputFailed()) {
+    while ((!frameLimit || session_.framesRun() < *frameLimit) && !outputsLost()) {
       const long index = session_.framesRun();
       if (!session_.runFrame(driver_.keys(session_))) break;
       driver_.ran(session_, frame_);
@@ -55,6 +55,8 @@ class Loop {
   }
 
  private:
+  bool outputsLost() const { return session_.outputFailed() && !driver_.playsOnWithoutOutputs(); }
+
   bool picturesWanted() const { return presenter_ && !presenter_->gone(); }
 
   void presentFrame(long index) {

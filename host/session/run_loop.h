@@ -26,6 +26,9 @@ class Driver {
   virtual std::vector<Key> keys(Session&) { return {}; }
   // After each frame, before it is presented (a window's camera follows its shape in it).
   virtual void ran(Session&, const FrameCalls& frame) { (void)frame; }
+  // Once the trace or the record has failed, the rest of the run would be lost: a headless run
+  // stops there; a window's game goes on for the player at it.
+  virtual bool playsOnWithoutOutputs() const { return false; }
 };
 
 // Where each frame goes once run: into a window, into a picture when one is asked for, or nowhere.
@@ -42,8 +45,8 @@ class Presenter {
 };
 
 // Starts the session and runs its frames until it ends, `frameLimit` frames have run, or the trace
-// or the record has failed (the rest of the run would be lost). Without a presenter the frames go
-// to the trace only. Returns Ok; Failed when a picture could not be written; Refused after one
+// or the record has failed (unless the driver plays on). Without a presenter the frames go to the
+// trace only. Returns Ok; Failed when a picture could not be written; Refused after one
 // line when the session could not start, every output as it was.
 ExitStatus runFrames(Session& session, Driver& driver, Presenter* presenter,
                      std::optional<long> frameLimit);

@@ -135,6 +135,8 @@ class WindowDriver : public Driver {
     camera_->track(session.view(), frame.draws);
   }
 
+  bool playsOnWithoutOutputs() const override { return true; }
+
  private:
   void setSwapInterval(int interval) {
     if (interval != swapInterval_) glfwSwapInterval(swapInterval_ = interval);

@@ -248,15 +248,24 @@ TEST_F(RunLoopTest, APresenterThatIsGoneIsAskedForNoPicture) {
   EXPECT_EQ(said, "");
 }
 
-// Once the trace has lost a write the rest of the run is lost too: no frame is played for it.
-TEST_F(RunLoopTest, TheRunStopsOnceTheTraceHasFailed) {
+// Once the trace has lost a write the rest of the run is lost too: headless, no frame is played
+// for it; a window's player plays on.
+TEST_F(RunLoopTest, TheRunStopsOnceTheTraceHasFailedUnlessTheDriverPlaysOn) {
   Options options;
   options.traceFile = "/dev/full";
-  ScriptedDriver driver;
-  EXPECT_EQ(run(options, driver, nullptr, 1000), ExitStatus::Ok);
+  ScriptedDriver headless;
+  EXPECT_EQ(run(options, headless, nullptr, 1000), ExitStatus::Ok);
   EXPECT_TRUE(session->outputFailed());
   EXPECT_EQ(session->framesRun(), 0);
   std::string error;
+  EXPECT_FALSE(session->finish(error));
+
+  struct PlayingOn : ScriptedDriver {
+    bool playsOnWithoutOutputs() const override { return true; }
+  } window;
+  EXPECT_EQ(run(options, window, nullptr, 20), ExitStatus::Ok);
+  EXPECT_TRUE(session->outputFailed());
+  EXPECT_EQ(session->framesRun(), 20);
   EXPECT_FALSE(session->finish(error));
 }
 
