@@ -1,6 +1,5 @@
-// Where the drawing API's calls go. Every frame is handed to one backend, chosen at start:
-// the GL renderer (window or offscreen), the recording backend or the null backend; the trace
-// writer is a backend too, and a Tee feeds several.
+// Where the drawing API's calls go: the session hands each frame to the trace writer and to the
+// run loop's FrameCalls (a Tee feeds both); outside a frame, to the null backend or a test's own.
 #pragma once
 
 #include <cstdint>

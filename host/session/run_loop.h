@@ -20,12 +20,12 @@ class Driver {
  public:
   virtual ~Driver() = default;
   // Once the session has started: `frame` holds each frame's calls once it has run.
-  virtual void started(Session&, const FrameCalls& frame) { (void)frame; }
+  virtual void started(Session&, const FrameCalls& /*frame*/) {}
   // The keys for the next frame, once it is due (a window waits for its pace, answering its events
   // meanwhile); a close key ends the run.
   virtual std::vector<Key> keys(Session&) { return {}; }
   // After each frame, before it is presented (a window's camera follows its shape in it).
-  virtual void ran(Session&, const FrameCalls& frame) { (void)frame; }
+  virtual void ran(Session&, const FrameCalls& /*frame*/) {}
   // Once the trace or the record has failed, the rest of the run would be lost: a headless run
   // stops there; a window's game goes on for the player at it.
   virtual bool playsOnWithoutOutputs() const { return false; }
