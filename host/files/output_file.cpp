@@ -98,9 +98,7 @@ bool OutputFile::fail(std::string reason) {
 bool OutputFile::write(std::string_view text) {
   if (fd_ < 0 || failed()) return false;
   if (stoppable_ && stopUnanswered()) return fail(kStopped);
-  if (!written_ && regular_ && !created_ && ftruncate(fd_, 0) != 0)
-    return fail(std::strerror(errno));
-  written_ = true;
+  if (!replaceOldText()) return false;
   const std::size_t size = text.size();
   while (!text.empty()) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
@@ -116,6 +114,21 @@ bool OutputFile::write(std::string_view text) {
   }
   whole_ += static_cast<long long>(size);
   return true;
+}
+
+// A file already there loses its old text at the first write (or move) of this run, not before.
+bool OutputFile::replaceOldText() {
+  if (!written_ && regular_ && !created_ && ftruncate(fd_, 0) != 0)
+    return fail(std::strerror(errno));
+  written_ = true;
+  return true;
+}
+
+long long OutputFile::seek(long long offset, int whence) {
+  if (fd_ < 0 || failed() || !regular_ || !replaceOldText()) return -1;
+  const off_t at = lseek(fd_, static_cast<off_t>(offset), whence);
+  if (at < 0) fail(std::strerror(errno));
+  return at;
 }
 
 bool OutputFile::close(std::string& error) {

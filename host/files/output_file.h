@@ -32,6 +32,11 @@ class OutputFile {
   bool open(const std::string& path, std::string& error);
   // Writes all of the text at once; false, now and for every later write, once one has failed.
   bool write(std::string_view text);
+  // Moves where the next write goes, as lseek does (`whence` SEEK_SET, SEEK_CUR or SEEK_END), and
+  // gives the new offset: a film's container goes back to fill in what it knows only at its end.
+  // -1 for a device or pipe, which cannot go back, and once a write has failed. Only for a file
+  // removed on failure: one cut back to its whole writes counts bytes, not where they went.
+  long long seek(long long offset, int whence);
   // Marks the file as failed for this reason (an encoder's own error); false.
   bool fail(std::string reason);
   // Closes the file; false with one line when a write failed, after removing the file or cutting
@@ -42,6 +47,8 @@ class OutputFile {
   void discard();
 
   bool isOpen() const { return fd_ >= 0; }
+  // A regular file: seek() works.
+  bool seekable() const { return fd_ >= 0 && regular_; }
   bool failed() const { return !reason_.empty(); }
   // After a failed close: true when the file was cut back to its whole writes and kept.
   bool keptWhole() const { return keptWhole_; }
@@ -50,6 +57,7 @@ class OutputFile {
  private:
   bool waitForReader(std::string& error);
   bool waitUntilWritable();
+  bool replaceOldText();
 
   std::string what_;
   OnFailure onFailure_;
