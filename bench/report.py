@@ -45,11 +45,16 @@ TIME_RATIOS = [
     ("RenderFrameOffscreen/fresh/1600x1200", "RenderFloor/1600x1200", None,
      "at 1600 x 1200, before"),
     ("Startup/offscreen", "Startup/offscreen/before", None, "start-up with a picture, after / before"),
+    ("Film/moving/mp4", "Film/moving/mp4/ultrafast", None, "H.264: veryfast / ultrafast"),
+    ("Film/moving/webm", "Film/moving/webm/cpu8", None, "VP9: cpu-used 6 / 8"),
 ]
 
 # (benchmark, the least frames per second, the most milliseconds)
 TIME_LIMITS = [
     ("RenderFrameOffscreen", 300, None),
+    # a film's encoder keeps up with a 60 fps window on one core, with room to spare
+    ("Film/moving/mp4", 100, None),
+    ("Film/moving/webm", 100, None),
     ("Startup/offscreen", None, 150),
 ]
 
@@ -110,14 +115,18 @@ def run_timings(build):
                                                  "--benchmark_report_aggregates_only=true"]):
             if b.get("aggregate_name") != "median":
                 continue
-            name = re.sub(r"(/real_time)?_median$", "", b["name"])
+            name = re.sub(r"(/process_time)?(/real_time)?_median$", "", b["name"])
             # the simulation runs on one thread: its own CPU time is the least disturbed figure;
-            # the renderer's threads and the startup's child process need the wall clock
+            # the renderer's threads and the startup's child process need the wall clock; a film
+            # is the CPU time of the whole process, its encoder's threads included
             real = "real_time" in b["name"] or name.startswith(("Render", "Startup"))
-            if not real:
+            film = name.startswith("Film/")
+            if not real and not film:
                 name = f"{name}/{heap}"
             results[name] = seconds(b, real)
-    return dict(sorted(results.items(), key=lambda item: item[0].startswith(("Render", "Start"))))
+    return dict(sorted(results.items(),
+                       key=lambda item: (item[0].startswith(("Render", "Start", "Film")),
+                                         item[0].startswith("Film"))))
 
 
 def callgrind_frame(build, mode, heap):
@@ -224,7 +233,7 @@ def main():
         failed = print_table(run_instructions(build), "instructions")
     else:
         print("time per frame (median of 3 repetitions; simulation: CPU time of its thread, "
-              "renderer and startup: wall clock)\n")
+              "renderer and startup: wall clock; films: CPU time of the process a picture)\n")
         failed = print_table(run_timings(build), "time")
     sys.exit(1 if failed else 0)
 

@@ -5,14 +5,15 @@
 
 namespace {
 
-// The first of each codec's options is how much work the encoder does a picture; the threads are
-// how many of the machine's cores it takes beside the frame loop.
+// Each codec at the most it compresses while an 800 x 600 picture with the camera turning costs at
+// most 10 ms of one core, on one thread: a second one costs more CPU, not less, and the frame loop
+// keeps the other core (docs/performance.md, "Films").
 constexpr VideoFormat kFormats[] = {
     {".mp4", "mp4", "libx264", "H.264", "preset=veryfast:crf=23:threads=1",
      // the index ahead of the pictures, then a fragment from each key picture on
      "movflags=frag_keyframe+empty_moov"},
     {".webm", "webm", "libvpx-vp9", "VP9",
-     "deadline=realtime:cpu-used=8:row-mt=1:crf=32:b=0:threads=1", ""},
+     "deadline=realtime:cpu-used=6:row-mt=1:crf=32:b=0:threads=1", ""},
 };
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {
