@@ -39,8 +39,8 @@ Image solid(int width, int height, Colour colour) {
 }
 
 // Pixels that do not compress: a film of them outgrows a small limit within a few pictures.
-Image noise(int frame) {
-  Image image = solid(kWidth, kHeight, {0, 0, 0});
+Image noise(int frame, int width = kWidth, int height = kHeight) {
+  Image image = solid(width, height, {0, 0, 0});
   unsigned state = 2463534242u + unsigned(frame);
   for (std::uint8_t& value : image.rgba) {
     state ^= state << 13;
@@ -227,6 +227,24 @@ TEST_F(VideoTest, AFilmThatCannotBeWrittenIsReported) {
   EXPECT_NE(error.find("full.webm"), std::string::npos) << error;
   EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_symlink(path("full.webm")));
+
+  // a player that goes after the first byte: the pipe breaks, and stays
+  const sighandler_t action = signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(mkfifo(path("gone.mp4").c_str(), 0600), 0);
+  std::thread player([&] { std::ifstream(path("gone.mp4"), std::ios::binary).get(); });
+  VideoQueue gone(2);
+  // pictures that do not compress, larger than the pipe's and FFmpeg's buffers together
+  constexpr int kLargeWidth = 320, kLargeHeight = 240;
+  if (gone.open(path("gone.mp4"), kLargeWidth, kLargeHeight, 60, error)) {
+    for (int frame = 0; frame < 100 && gone.write(noise(frame, kLargeWidth, kLargeHeight));)
+      ++frame;
+    EXPECT_FALSE(gone.finish(error));
+  }
+  player.join();
+  signal(SIGPIPE, action);
+  EXPECT_NE(error.find("gone.mp4"), std::string::npos) << error;
+  EXPECT_NE(error.find("Broken pipe"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists(path("gone.mp4")));
 }
 
 // A file that may grow no more (EFBIG) fails the film in the middle: the frame loop learns it at
