@@ -15,6 +15,7 @@ extern "C" {
 
 #include "output_file.h"
 #include "video_format.h"
+#include "video_support.h"
 
 namespace {
 
@@ -142,11 +143,11 @@ bool VideoWriter::open(const std::string& path, int width, int height, double fp
   quietFfmpeg();
   Impl& film = *impl_;
   const std::string name = "cannot write " + outputName(kWhat, path) + ": ";
-  film.format = videoFormatFor(path);
-  if (!film.format) {
-    error = name + "its extension names no film format (known: " + knownVideoFormats() + ")";
+  if (std::string why; !videoSupported(path, why)) {
+    error = name + why;
     return false;
   }
+  film.format = videoFormatFor(path);
   if (width <= 0 || height <= 0 || !(fps > 0) || !std::isfinite(fps)) {
     error = name + "no pictures to film";
     return false;
