@@ -20,7 +20,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libepoxy opens EGL at run time, so dpkg-shlibdeps cannot see it; the offscreen pictures need it.
+# The films open FFmpeg's libraries when they are made, out of its sight too.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libegl1)
+if(CANNONCAR_VIDEO_PACKAGES)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CANNONCAR_VIDEO_PACKAGES}")
+endif()
 # The overlay's font for its Hangul lines; without it the overlay falls back to Latin only.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-nanum)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,17 +1,11 @@
 #include "video_writer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "ffmpeg_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "output_file.h"
 #include "video_format.h"
@@ -26,55 +20,56 @@ constexpr int kIoBufferSize = 64 * 1024;
 // halved) is exact.
 constexpr int kPaceLimit = 1 << 20;
 
-// FFmpeg's own lines on stderr are silenced: a film that fails says so in the host's one line.
-void quietFfmpeg() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+// The libraries that open() loaded.
+const FfmpegLibrary& ff() {
+  std::string loaded;
+  return *loadFfmpeg(loaded);
 }
 
 std::string avReason(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  ff().av_strerror(code, text, sizeof text);
   return text;
 }
 
 struct FreeMuxer {
-  void operator()(AVFormatContext* muxer) const { avformat_free_context(muxer); }
+  void operator()(AVFormatContext* muxer) const { ff().avformat_free_context(muxer); }
 };
 struct FreeCodec {
-  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+  void operator()(AVCodecContext* codec) const { ff().avcodec_free_context(&codec); }
 };
 struct FreeFrame {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVFrame* frame) const { ff().av_frame_free(&frame); }
 };
 struct FreePacket {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+  void operator()(AVPacket* packet) const { ff().av_packet_free(&packet); }
 };
 struct FreeScaler {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+  void operator()(SwsContext* scaler) const { ff().sws_freeContext(scaler); }
 };
 struct FreeIo {
   void operator()(AVIOContext* io) const {
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    ff().av_freep(&io->buffer);
+    ff().avio_context_free(&io);
   }
 };
 struct FreeDictionary {
-  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+  void operator()(AVDictionary* dictionary) const { ff().av_dict_free(&dictionary); }
 };
 using Dictionary = std::unique_ptr<AVDictionary, FreeDictionary>;
 
 // "key=value:key=value" as FFmpeg's options; false when the text is not of that form.
 bool parseOptions(std::string_view text, Dictionary& options) {
   AVDictionary* parsed = nullptr;
-  const int result = av_dict_parse_string(&parsed, std::string(text).c_str(), "=", ":", 0);
+  const int result = ff().av_dict_parse_string(&parsed, std::string(text).c_str(), "=", ":", 0);
   options.reset(parsed);
   return result >= 0;
 }
 
 // The first option that nothing took, as "'key'".
 std::string leftOver(const Dictionary& options) {
-  const AVDictionaryEntry* entry = av_dict_get(options.get(), "", nullptr, AV_DICT_IGNORE_SUFFIX);
+  const AVDictionaryEntry* entry =
+      ff().av_dict_get(options.get(), "", nullptr, AV_DICT_IGNORE_SUFFIX);
   return entry ? std::string("'") + entry->key + "'" : std::string();
 }
 
@@ -140,10 +135,9 @@ long VideoWriter::frames() const {
 
 bool VideoWriter::open(const std::string& path, int width, int height, double fps,
                        std::string& error, std::string_view encoderOptions) {
-  quietFfmpeg();
   Impl& film = *impl_;
   const std::string name = "cannot write " + outputName(kWhat, path) + ": ";
-  if (std::string why; !videoSupported(path, why)) {
+  if (std::string why; !videoSupported(path, why) || !loadFfmpeg(why)) {
     error = name + why;
     return false;
   }
@@ -163,23 +157,23 @@ bool VideoWriter::open(const std::string& path, int width, int height, double fp
 bool VideoWriter::Impl::makeEncoder(const std::string& path, double fps, std::string_view options,
                                     std::string& error) {
   const std::string name = "cannot write " + outputName(kWhat, path) + ": ";
-  const AVCodec* encoder = avcodec_find_encoder_by_name(format->encoder);
+  const AVCodec* encoder = ff().avcodec_find_encoder_by_name(format->encoder);
   if (!encoder) {
     error = name + "this FFmpeg has no " + format->codec + " encoder (" + format->encoder + ")";
     return false;
   }
   AVFormatContext* made = nullptr;
-  int result = avformat_alloc_output_context2(&made, nullptr, format->container, nullptr);
+  int result = ff().avformat_alloc_output_context2(&made, nullptr, format->container, nullptr);
   muxer.reset(made);
-  codec.reset(avcodec_alloc_context3(encoder));
-  frame.reset(av_frame_alloc());
-  packet.reset(av_packet_alloc());
+  codec.reset(ff().avcodec_alloc_context3(encoder));
+  frame.reset(ff().av_frame_alloc());
+  packet.reset(ff().av_packet_alloc());
   if (result < 0 || !muxer || !codec || !frame || !packet) {
     error = name + "this FFmpeg cannot write " + format->container + " files";
     return false;
   }
 
-  const AVRational pace = av_d2q(fps, kPaceLimit);
+  const AVRational pace = ff().av_d2q(fps, kPaceLimit);
   codec->width = width + width % 2;
   codec->height = height + height % 2;
   codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -198,7 +192,7 @@ bool VideoWriter::Impl::makeEncoder(const std::string& path, double fps, std::st
     return false;
   }
   AVDictionary* unused = settings.release();
-  result = avcodec_open2(codec.get(), encoder, &unused);
+  result = ff().avcodec_open2(codec.get(), encoder, &unused);
   settings.reset(unused);
   if (result < 0) {
     error = name + "the " + format->codec + " encoder refused: " + avReason(result);
@@ -209,8 +203,8 @@ bool VideoWriter::Impl::makeEncoder(const std::string& path, double fps, std::st
     return false;
   }
 
-  stream = avformat_new_stream(muxer.get(), nullptr);
-  if (!stream || avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) {
+  stream = ff().avformat_new_stream(muxer.get(), nullptr);
+  if (!stream || ff().avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) {
     error = name + "cannot make the film's stream";
     return false;
   }
@@ -220,27 +214,27 @@ bool VideoWriter::Impl::makeEncoder(const std::string& path, double fps, std::st
   frame->format = codec->pix_fmt;
   frame->width = codec->width;
   frame->height = codec->height;
-  scaler.reset(sws_getContext(codec->width, codec->height, AV_PIX_FMT_RGBA, codec->width,
-                              codec->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                              nullptr));
-  if (!scaler || av_frame_get_buffer(frame.get(), 0) < 0) {
+  scaler.reset(ff().sws_getContext(codec->width, codec->height, AV_PIX_FMT_RGBA, codec->width,
+                                   codec->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr));
+  if (!scaler || ff().av_frame_get_buffer(frame.get(), 0) < 0) {
     error = name + "cannot convert its pictures";
     return false;
   }
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+  const int* bt709 = ff().sws_getCoefficients(SWS_CS_ITU709);
   // full-range RGB in, video's range out
-  sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  ff().sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
   return true;
 }
 
 bool VideoWriter::Impl::makeOutput(const std::string& path, std::string& error) {
   if (!output.open(path, error)) return false;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-  io.reset(buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &output, nullptr, writeOut,
-                                       output.seekable() ? seekOut : nullptr)
+  auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kIoBufferSize));
+  io.reset(buffer ? ff().avio_alloc_context(buffer, kIoBufferSize, 1, &output, nullptr, writeOut,
+                                            output.seekable() ? seekOut : nullptr)
                   : nullptr);
   if (!io) {
-    av_free(buffer);
+    ff().av_free(buffer);
     error = "cannot write " + outputName(kWhat, path) + ": out of memory";
     output.discard();
     return false;
@@ -257,22 +251,22 @@ bool VideoWriter::Impl::start() {
   Dictionary settings;
   if (!output.seekable()) parseOptions(format->streamOptions, settings);
   AVDictionary* unused = settings.release();
-  const int result = avformat_write_header(muxer.get(), &unused);
+  const int result = ff().avformat_write_header(muxer.get(), &unused);
   settings.reset(unused);
   return result < 0 ? fail("cannot start the film", result) : !output.failed();
 }
 
 // Hands the picture to the encoder (nullptr: the end) and writes the packets it gives back.
 bool VideoWriter::Impl::encode(const AVFrame* picture) {
-  int result = avcodec_send_frame(codec.get(), picture);
+  int result = ff().avcodec_send_frame(codec.get(), picture);
   if (result < 0) return fail("cannot encode a picture", result);
   for (;;) {
-    result = avcodec_receive_packet(codec.get(), packet.get());
+    result = ff().avcodec_receive_packet(codec.get(), packet.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
     if (result < 0) return fail("cannot encode a picture", result);
-    av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+    ff().av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    result = av_interleaved_write_frame(muxer.get(), packet.get());
+    result = ff().av_interleaved_write_frame(muxer.get(), packet.get());
     if (output.failed()) return false;
     if (result < 0) return fail("cannot write a picture", result);
   }
@@ -307,13 +301,13 @@ bool VideoWriter::write(const Image& image) {
   }
   if (!film.started && !film.start()) return false;
   // the encoder may still hold the last picture's memory: this one gets its own where it does
-  int result = av_frame_make_writable(film.frame.get());
+  int result = ff().av_frame_make_writable(film.frame.get());
   if (result < 0) return film.fail("cannot convert a picture", result);
   const Image& source = film.even(image);
   const std::uint8_t* rows[] = {source.rgba.data()};
   const int strides[] = {source.width * 4};
-  sws_scale(film.scaler.get(), rows, strides, 0, source.height, film.frame->data,
-            film.frame->linesize);
+  ff().sws_scale(film.scaler.get(), rows, strides, 0, source.height, film.frame->data,
+                 film.frame->linesize);
   film.frame->pts = film.frames;
   if (!film.encode(film.frame.get())) return false;
   ++film.frames;
@@ -335,10 +329,10 @@ bool VideoWriter::finish(std::string& error) {
   if (!film.output.failed()) {
     film.encode(nullptr);
     if (!film.output.failed()) {
-      const int result = av_write_trailer(film.muxer.get());
+      const int result = ff().av_write_trailer(film.muxer.get());
       if (result < 0) film.fail("cannot end the film", result);
     }
-    avio_flush(film.io.get());
+    ff().avio_flush(film.io.get());
   }
   return film.output.close(error);
 }
