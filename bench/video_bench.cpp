@@ -16,8 +16,8 @@
 #include "bench/gl_context.h"
 #include "controls/controls.h"
 #include "core/game_state.h"
+#include "frame_painter.h"
 #include "recording.h"
-#include "renderer_gl.h"
 #include "sim/sim.h"
 #include "video_writer.h"
 #include "view.h"
@@ -40,7 +40,7 @@ struct Pictures {
 };
 
 // The game's frames after the warm-up, the car driving, drawn as a window shows them.
-std::vector<Image> drawPictures(GlRenderer& renderer, bool moving) {
+std::vector<Image> drawPictures(FramePainter& painter, bool moving) {
   RecordingBackend recording;
   startWindow();
   for (int i = 0; i < kSpeedUps; ++i) command('w');
@@ -56,7 +56,8 @@ std::vector<Image> drawPictures(GlRenderer& renderer, bool moving) {
     recording.draws.clear();
     simLoop(0);
     if (moving) view.hpr[0] += kTurn;
-    pictures.push_back(renderer.picture(recording.draws, view, kWidth, kHeight));
+    pictures.push_back(painter.paint(recording.draws, view, kWidth, kHeight) ? painter.read()
+                                                                             : Image{});
   }
   setBackend(nullptr);
   endWindow();
@@ -65,10 +66,10 @@ std::vector<Image> drawPictures(GlRenderer& renderer, bool moving) {
 
 Pictures drawBoth() {
   Pictures pictures;
-  GlRenderer renderer;
-  if (!makeBenchContext(pictures.error) || !renderer.init(pictures.error)) return pictures;
-  pictures.still = drawPictures(renderer, false);
-  pictures.moving = drawPictures(renderer, true);
+  FramePainter painter;
+  if (!makeBenchContext(pictures.error) || !painter.init(pictures.error)) return pictures;
+  pictures.still = drawPictures(painter, false);
+  pictures.moving = drawPictures(painter, true);
   return pictures;
 }
 
