@@ -59,6 +59,7 @@ void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions*
     if (!options.headless)
       failBeforeStart("cannot open a window: " + why + "; run with --headless");
     if (!options.screenshotFile.empty()) failBeforeStart("cannot write --screenshot: " + why);
+    if (!options.videoFile.empty()) failBeforeStart("cannot write --video: " + why);
   }
 
   Session session(options, fn, width, height);

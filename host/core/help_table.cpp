@@ -41,6 +41,7 @@ std::span<const KeyGroup> keyHelp() {
       KeyHelp{"ctrl-s", "shadows on / off"},
       KeyHelp{"ctrl-v", "print the viewpoint"},
       KeyHelp{"ctrl-w", "write frames as PNG on / off"},
+      KeyHelp{"ctrl-m", "film on / off (a new .mp4 each time)"},
       KeyHelp{"ctrl-x, Esc", "quit"},
       KeyHelp{"F1", "help on / off"},
       KeyHelp{"F2", "score and status line on / off"},

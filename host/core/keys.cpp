@@ -5,13 +5,14 @@
 
 namespace {
 
-constexpr std::array<std::pair<HostKey, std::string_view>, 11> kHostKeyNames = {{
+constexpr std::array<std::pair<HostKey, std::string_view>, 12> kHostKeyNames = {{
     {HostKey::Pause, "ctrl-p"},
     {HostKey::Step, "ctrl-o"},
     {HostKey::Textures, "ctrl-t"},
     {HostKey::Shadows, "ctrl-s"},
     {HostKey::Viewpoint, "ctrl-v"},
     {HostKey::WriteFrames, "ctrl-w"},
+    {HostKey::Film, "ctrl-m"},
     {HostKey::Close, "ctrl-x"},
     {HostKey::Help, "f1"},
     {HostKey::Hud, "f2"},

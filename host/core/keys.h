@@ -12,6 +12,7 @@ enum class HostKey {
   Shadows,
   Viewpoint,
   WriteFrames,
+  Film,
   Close,
   Help,
   Hud,

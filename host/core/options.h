@@ -25,6 +25,7 @@ struct Options {
   std::string recordFile;                    // --record FILE
   std::string traceFile;                     // --trace FILE
   std::string screenshotFile;                // --screenshot FILE
+  std::string videoFile;                     // --video FILE
   std::optional<int> width, height;          // --size WxH
   std::optional<double> fps;                 // --fps N
   bool hud = false;                          // --hud: the overlay in headless pictures too

@@ -41,6 +41,10 @@ constexpr std::array kOptions = {
     OptionRow{.names = {"--screenshot"},
               .value = FileName{&Options::screenshotFile},
               .text = "after the last frame, write the picture as PNG (offscreen when headless)"},
+    OptionRow{.names = {"--video"},
+              .value = FileName{&Options::videoFile},
+              .text = "write every frame's picture as a film at the frame rate (.mp4: H.264, "
+                      ".webm: VP9)"},
     // The game asks for its size when it starts the host; the host has no constant of it.
     OptionRow{.names = {"--size"},
               .value = Size{&Options::width, &Options::height, kSmallestSide, kLargestSide},
@@ -48,7 +52,9 @@ constexpr std::array kOptions = {
               .defaultText = "the game's own, 800x600"},
     OptionRow{.names = {"--fps"},
               .value = Number{&Options::fps, kLeastFps, kMostFps},
-              .text = "frames per second in a window, where 20 plays the world in real time",
+              .text =
+                  "frames per second in a window and in a film, where 20 plays the world in real "
+                  "time",
               .defaultNumber = kDefaultFps},
     OptionRow{.names = {"--hud"},
               .value = Switch{&Options::hud, true},

@@ -6,7 +6,8 @@ ExitStatus runHeadless(Session& session, PictureMaker makePictures) {
   const Options& options = session.options();
   // Pictures need the renderer; without a use for them the frames go to the trace only.
   std::unique_ptr<Presenter> pictures;
-  if (!options.screenshotFile.empty() || session.scriptHas(HostKey::WriteFrames)) {
+  if (!options.screenshotFile.empty() || !options.videoFile.empty() ||
+      session.scriptHas(HostKey::WriteFrames) || session.scriptHas(HostKey::Film)) {
     std::string error;
     pictures = makePictures(session.view(), error);
     if (!pictures) {

@@ -15,6 +15,7 @@ class Session;
 using PictureMaker = std::unique_ptr<Presenter> (*)(const View& view, std::string& error);
 
 // Runs the session's frames (--frames, 600 by default), making pictures only when they are asked
-// for (--screenshot, ctrl-w in the key script). Returns Ok, Failed when a picture could not be
-// written, or Refused after one line on stderr when a picture was asked for and cannot be made.
+// for (--screenshot, --video, ctrl-w or ctrl-m in the key script). Returns Ok, Failed when a
+// picture could not be written, or Refused after one line on stderr when a picture was asked for
+// and cannot be made.
 ExitStatus runHeadless(Session& session, PictureMaker makePictures);

@@ -19,7 +19,7 @@ std::string hudStatusLine(const HudStatus& status) {
   if (status.measuredFps >= 0) line += kGap + formatted("%.1f fps", status.measuredFps);
   line += kGap + formatted("speed %g/s", status.fps);
   if (status.paused) line += std::string(kGap) + "PAUSE";
-  if (status.writingFrames) line += std::string(kGap) + "REC";
+  if (status.writingFrames || status.filming) line += std::string(kGap) + "REC";
   if (!status.textures) line += std::string(kGap) + "NO TEXTURES";
   if (!status.shadows) line += std::string(kGap) + "NO SHADOWS";
   return line;

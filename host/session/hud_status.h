@@ -11,6 +11,7 @@ struct HudStatus {
   bool writingFrames = false;
   bool textures = true;
   bool shadows = true;
+  bool filming = false;  // shown as REC too
 };
 
 std::string hudStatusLine(const HudStatus& status);

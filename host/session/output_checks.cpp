@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shown_text.h"
+#include "video_support.h"
 
 namespace {
 
@@ -90,12 +91,14 @@ bool checkOutputs(const Options& options, std::string& error) {
   };
   const Output outputs[] = {{"--trace", "trace", options.traceFile},
                             {"--record", "key record", options.recordFile},
-                            {"--screenshot", "screenshot", options.screenshotFile}};
+                            {"--screenshot", "screenshot", options.screenshotFile},
+                            {"--video", "film", options.videoFile}};
   std::vector<FileId> written;
   for (const Output& output : outputs) {
     if (output.path.empty()) continue;
     std::string why;
-    if (!canWrite(output.path, why)) {
+    const bool film = &output.path == &options.videoFile;
+    if ((film && !videoSupported(output.path, why)) || !canWrite(output.path, why)) {
       error = "cannot write " + std::string(output.what) + " " +
               quotedText(output.path, kShownPath) + ": " + why;
       return false;

@@ -1,5 +1,7 @@
 #include "run_loop.h"
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "frame_writer.h"
 #include "output_file.h"
 #include "session.h"
+#include "video_support.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr int kFrameWriterThreads = 2;
 constexpr std::size_t kFrameWriterQueue = 4;
 constexpr const char* kFramePicture = "frame picture";
 constexpr const char* kScreenshot = "screenshot";
+constexpr const char* kFilm = "film";
 
 // The session draws into the loop's frame for as long as the loop runs, however it is left.
 class FrameBackendGuard {
@@ -42,6 +46,10 @@ class Loop {
       say(error);
       return ExitStatus::Refused;
     }
+    // --video's film is opened as the other outputs are, before the first frame
+    if (session_.filming() && presenter_ && !startFilm(session_.options().videoFile)) {
+      return ExitStatus::Refused;
+    }
     driver_.started(session_, frame_);
     while ((!frameLimit || session_.framesRun() < *frameLimit) && !outputsLost()) {
       const long index = session_.framesRun();
@@ -49,6 +57,8 @@ class Loop {
       driver_.ran(session_, frame_);
       if (presenter_) presentFrame(index);
     }
+    // a run cut short (a stop signal, a lost display) still ends its film whole
+    endFilm();
     if (writer_ && !writer_->drain()) status_ = ExitStatus::Failed;
     writeScreenshot();
     return status_;
@@ -60,20 +70,71 @@ class Loop {
   bool picturesWanted() const { return presenter_ && !presenter_->gone(); }
 
   void presentFrame(long index) {
+    followFilmKey(index);
     const bool writing = session_.writingFrames() && picturesWanted();
+    const bool filming = film_ && picturesWanted();
     Image picture;
     std::string why;
     const bool drawn =
-        presenter_->present(frame_, session_.view(), writing ? &picture : nullptr, why);
-    if (!writing) return;
-    const std::string path = frameFileName(index);
+        presenter_->present(frame_, session_.view(), writing || filming ? &picture : nullptr, why);
+    if (!writing && !filming) return;
     if (!drawn) {
-      say("cannot write " + outputName(kFramePicture, path) + ": " + why);
+      const std::string name =
+          writing ? outputName(kFramePicture, frameFileName(index)) : outputName(kFilm, filmPath_);
+      say("cannot write " + name + ": " + why);
       status_ = ExitStatus::Failed;
       return;
     }
+    if (filming) {
+      if (!film_->write(writing ? picture : std::move(picture))) endFilm();
+    }
+    if (!writing) return;
     if (!writer_) writer_.emplace(kFrameWriterThreads, kFrameWriterQueue);
-    writer_->write(path, std::move(picture));
+    writer_->write(frameFileName(index), std::move(picture));
+  }
+
+  // ctrl-m starts a film before this frame, named by it, or ends the one being made.
+  void followFilmKey(long index) {
+    if (session_.filming() && !film_ && picturesWanted()) {
+      if (!startFilm(filmFileName(index))) {
+        session_.filmEnded();
+        return;
+      }
+      filmByKey_ = true;
+      std::printf("ctrl-m: filming to %s from frame %ld\n", filmPath_.c_str(), index);
+    } else if (!session_.filming() && film_) {
+      endFilm();
+    }
+  }
+
+  // Opens a film of the view's size at the session's pace; false after one line when it cannot.
+  bool startFilm(const std::string& path) {
+    const View& view = session_.view();
+    std::string error;
+    film_ = openFilm(path, view.width, view.height, session_.fps(), error);
+    if (!film_) {
+      say(error);
+      status_ = ExitStatus::Failed;
+      return false;
+    }
+    filmPath_ = path;
+    filmByKey_ = false;
+    return true;
+  }
+
+  // Ends the film being made, whole; a film that failed is said, and removed.
+  void endFilm() {
+    if (!film_) return;
+    std::string error;
+    if (!film_->finish(error)) {
+      say(error);
+      status_ = ExitStatus::Failed;
+      session_.filmEnded();
+    } else if (filmByKey_) {
+      std::printf("ctrl-m: %s, %ld frame%s\n", filmPath_.c_str(), film_->frames(),
+                  film_->frames() == 1 ? "" : "s");
+    }
+    film_.reset();
   }
 
   // The last frame's picture, under the view as the run left it.
@@ -96,6 +157,9 @@ class Loop {
   Presenter* presenter_;
   FrameCalls frame_;
   std::optional<FrameWriter> writer_;
+  std::unique_ptr<Film> film_;
+  std::string filmPath_;
+  bool filmByKey_ = false;  // ctrl-m's film, which the console names
   ExitStatus status_ = ExitStatus::Ok;
 };
 

@@ -51,7 +51,11 @@ std::string textureDirOf(const Options& options, const dsFunctions* fn) {
 }  // namespace
 
 Session::Session(const Options& options, dsFunctions* fn, int width, int height)
-    : options_(options), fn_(fn), paused_(options.pause), fps_(options.fps.value_or(kDefaultFps)) {
+    : options_(options),
+      fn_(fn),
+      paused_(options.pause),
+      filming_(!options.videoFile.empty()),
+      fps_(options.fps.value_or(kDefaultFps)) {
   View& v = currentView();
   v.width = options.width.value_or(width);
   v.height = options.height.value_or(height);
@@ -185,6 +189,7 @@ void Session::updateStatus() {
   status.fps = fps_;
   status.paused = paused_;
   status.writingFrames = writeFrames_;
+  status.filming = filming_;
   status.textures = v.textures;
   status.shadows = v.shadows;
   currentView().status = hudStatusLine(status);
@@ -228,6 +233,10 @@ void Session::hostKey(HostKey key) {
       } else {
         reportFramesWritten();
       }
+      break;
+    case HostKey::Film:
+      // the run loop opens and ends the film, and names it on the console
+      filming_ = !filming_;
       break;
     case HostKey::Close:
       closed_ = true;

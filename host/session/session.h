@@ -62,6 +62,10 @@ class Session {
   void setMeasuredFps(double fps) { measuredFps_ = fps; }
   bool paused() const { return paused_; }
   bool writingFrames() const { return writeFrames_; }
+  // A film is wanted: from the start with --video, and from each ctrl-m that turns one on.
+  bool filming() const { return filming_; }
+  // The film ended before a ctrl-m asked it to (it failed): the next ctrl-m starts a new one.
+  void filmEnded() { filming_ = false; }
   bool closed() const { return closed_; }
   // True when the key script holds this host key (the headless driver then prepares pictures).
   bool scriptHas(HostKey key) const;
@@ -88,6 +92,7 @@ class Session {
   long stepsPending_ = 0;  // ctrl-o presses not yet served
   bool writeFrames_ = false;
   long framesWritten_ = 0;  // since ctrl-w last started writing
+  bool filming_ = false;
   bool closed_ = false;
   double fps_;
   double measuredFps_ = -1;

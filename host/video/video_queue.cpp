@@ -1,5 +1,20 @@
 #include "video_queue.h"
 
+namespace {
+
+// Pictures that wait for the encoder at most: a quarter of a second at 60 frames a second, some
+// 30 MB at 800 x 600, for the moments the encoder's core is taken by something else.
+constexpr std::size_t kFilmQueue = 16;
+
+}  // namespace
+
+std::unique_ptr<Film> openFilm(const std::string& path, int width, int height, double fps,
+                               std::string& error) {
+  auto film = std::make_unique<VideoQueue>(kFilmQueue);
+  if (!film->open(path, width, height, fps, error)) return nullptr;
+  return film;
+}
+
 VideoQueue::VideoQueue(std::size_t capacity) : capacity_(capacity ? capacity : 1) {}
 
 VideoQueue::~VideoQueue() {

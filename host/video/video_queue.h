@@ -10,14 +10,15 @@
 #include <thread>
 
 #include "png_image.h"
+#include "video_support.h"
 #include "video_writer.h"
 
-class VideoQueue {
+class VideoQueue : public Film {
  public:
   // At most `capacity` pictures wait for the encoder.
   explicit VideoQueue(std::size_t capacity);
   // A film not finished is dropped, and removed as VideoWriter's is.
-  ~VideoQueue();
+  ~VideoQueue() override;
   VideoQueue(const VideoQueue&) = delete;
   VideoQueue& operator=(const VideoQueue&) = delete;
 
@@ -26,12 +27,12 @@ class VideoQueue {
             std::string_view encoderOptions = {});
   // Queues the next picture; waits while the queue is full, so that no picture is ever dropped.
   // False once the film has failed: nothing more is encoded, and finish() says why.
-  bool write(Image image);
+  bool write(Image image) override;
   // Encodes every queued picture, then ends the film as VideoWriter::finish() does.
-  bool finish(std::string& error);
+  bool finish(std::string& error) override;
 
   // Pictures handed over so far.
-  long frames() const { return handed_; }
+  long frames() const override { return handed_; }
 
  private:
   void work();

@@ -108,8 +108,9 @@ struct VideoWriter::Impl {
   std::unique_ptr<AVPacket, FreePacket> packet;
   std::unique_ptr<SwsContext, FreeScaler> scaler;
   AVStream* stream = nullptr;
-  int width = 0, height = 0;  // the pictures'
-  Image padded;               // a picture of odd size, made even
+  int width = 0, height = 0;              // the pictures'
+  int scaledWidth = 0, scaledHeight = 0;  // what the scaler takes
+  Image padded;                           // a picture of odd size, made even
   long frames = 0;
   bool started = false;   // the container's header is written
   bool finished = false;  // finish() was called
@@ -119,6 +120,7 @@ struct VideoWriter::Impl {
   bool makeOutput(const std::string& path, std::string& error);
   bool start();
   bool encode(const AVFrame* picture);
+  bool makeScaler(int fromWidth, int fromHeight);
   const Image& even(const Image& image);
   // An encoder's or container's error: the film is failed (unless a write already failed it).
   bool fail(const std::string& what, int code) { return output.fail(what + ": " + avReason(code)); }
@@ -214,13 +216,21 @@ bool VideoWriter::Impl::makeEncoder(const std::string& path, double fps, std::st
   frame->format = codec->pix_fmt;
   frame->width = codec->width;
   frame->height = codec->height;
-  scaler.reset(ff().sws_getContext(codec->width, codec->height, AV_PIX_FMT_RGBA, codec->width,
-                                   codec->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                   nullptr, nullptr));
-  if (!scaler || ff().av_frame_get_buffer(frame.get(), 0) < 0) {
+  if (!makeScaler(codec->width, codec->height) || ff().av_frame_get_buffer(frame.get(), 0) < 0) {
     error = name + "cannot convert its pictures";
     return false;
   }
+  return true;
+}
+
+// Converts pictures of width x height to the film's colours and size.
+bool VideoWriter::Impl::makeScaler(int fromWidth, int fromHeight) {
+  scaler.reset(ff().sws_getContext(fromWidth, fromHeight, AV_PIX_FMT_RGBA, codec->width,
+                                   codec->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr));
+  if (!scaler) return false;
+  scaledWidth = fromWidth;
+  scaledHeight = fromHeight;
   const int* bt709 = ff().sws_getCoefficients(SWS_CS_ITU709);
   // full-range RGB in, video's range out
   ff().sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
@@ -293,17 +303,23 @@ const Image& VideoWriter::Impl::even(const Image& image) {
 bool VideoWriter::write(const Image& image) {
   Impl& film = *impl_;
   if (!film.ok()) return false;
-  if (image.width != film.width || image.height != film.height ||
+  if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
-    return film.output.fail("a picture of " + std::to_string(image.width) + "x" +
-                            std::to_string(image.height) + " in a film of " +
-                            std::to_string(film.width) + "x" + std::to_string(film.height));
+    return film.output.fail("no picture to film");
   }
   if (!film.started && !film.start()) return false;
   // the encoder may still hold the last picture's memory: this one gets its own where it does
   int result = ff().av_frame_make_writable(film.frame.get());
   if (result < 0) return film.fail("cannot convert a picture", result);
-  const Image& source = film.even(image);
+  // a picture of the film's own size is made even; one of another size (a window resized during
+  // the film) is scaled to the film's
+  const bool own = image.width == film.width && image.height == film.height;
+  const Image& source = own ? film.even(image) : image;
+  if ((source.width != film.scaledWidth || source.height != film.scaledHeight) &&
+      !film.makeScaler(source.width, source.height)) {
+    return film.output.fail("cannot convert a picture of " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height));
+  }
   const std::uint8_t* rows[] = {source.rgba.data()};
   const int strides[] = {source.width * 4};
   ff().sws_scale(film.scaler.get(), rows, strides, 0, source.height, film.frame->data,

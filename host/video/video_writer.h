@@ -25,8 +25,8 @@ class VideoWriter {
   // or height is made even by repeating the picture's last column or row.
   bool open(const std::string& path, int width, int height, double fps, std::string& error,
             std::string_view encoderOptions = {});
-  // Encodes the next picture, of the size given to open(). False once anything has failed; the
-  // reason comes with finish().
+  // Encodes the next picture. One of another size than open()'s (a window resized during the
+  // film) is scaled to the film's. False once anything has failed; the reason comes with finish().
   bool write(const Image& image);
   // Encodes what the encoder still holds, writes the container's index and closes the file: a
   // whole film, which players read to its end. False with one line when the film failed, which is

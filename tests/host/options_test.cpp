@@ -37,6 +37,8 @@ TEST(Options, EveryOptionIsRead) {
                            "t.jsonl",
                            "--screenshot",
                            "s.png",
+                           "--video",
+                           "v.webm",
                            "--size",
                            "320x240",
                            "--fps",
@@ -55,6 +57,7 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.recordFile, "r.txt");
   EXPECT_EQ(o.traceFile, "t.jsonl");
   EXPECT_EQ(o.screenshotFile, "s.png");
+  EXPECT_EQ(o.videoFile, "v.webm");
   EXPECT_EQ(o.width, 320);
   EXPECT_EQ(o.height, 240);
   EXPECT_EQ(o.fps, 20.0);
@@ -252,8 +255,8 @@ TEST(Options, HelpListsEveryOptionAndKey) {
   EXPECT_TRUE(parse({"--help"}).options.help);
   std::string help = helpText();
   for (const char* word : {"-notex", "-noshadow", "-pause", "--headless", "--frames", "--keys",
-                           "--record", "--trace", "--screenshot", "--size", "--fps", "ctrl-p",
-                           "ctrl-o", "ctrl-x", "space", "AutoEnableDepth"}) {
+                           "--record", "--trace", "--screenshot", "--video", "--size", "--fps",
+                           "ctrl-p", "ctrl-o", "ctrl-x", "space", "AutoEnableDepth"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   // Every option of the table and every key, whole however it is wrapped.

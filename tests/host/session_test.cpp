@@ -318,6 +318,7 @@ TEST(HudStatus, ShowsTheMeasuredRateAndEveryMarker) {
       {{1234, 58.96, 0.5, true, true, false, false},
        "frame 1234   59.0 fps   speed 0.5/s   PAUSE   REC   NO TEXTURES   NO SHADOWS"},
       {{7, 0, 480, false, true, true, true}, "frame 7   0.0 fps   speed 480/s   REC"},
+      {{7, 0, 60, false, false, true, true, true}, "frame 7   0.0 fps   speed 60/s   REC"},
   };
   for (const Case& c : cases) EXPECT_EQ(hudStatusLine(c.status), c.line);
 }

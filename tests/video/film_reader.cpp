@@ -41,7 +41,7 @@ Image toRgba(Reader& reader) {
   return image;
 }
 
-bool receive(Reader& reader, Film& film, std::string& error) {
+bool receive(Reader& reader, DecodedFilm& film, std::string& error) {
   for (;;) {
     const int result = avcodec_receive_frame(reader.decoder, reader.frame);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
@@ -55,7 +55,7 @@ bool receive(Reader& reader, Film& film, std::string& error) {
 
 }  // namespace
 
-bool readFilm(const std::string& path, Film& film, std::string& error) {
+bool readFilm(const std::string& path, DecodedFilm& film, std::string& error) {
   Reader reader;
   if (avformat_open_input(&reader.demuxer, path.c_str(), nullptr, nullptr) < 0 ||
       avformat_find_stream_info(reader.demuxer, nullptr) < 0) {

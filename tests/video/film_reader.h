@@ -7,7 +7,7 @@
 
 #include "png_image.h"
 
-struct Film {
+struct DecodedFilm {
   std::string codec;  // FFmpeg's name of the stream's codec: "h264", "vp9"
   int width = 0, height = 0;
   double fps = 0;       // the stream's pace
@@ -16,4 +16,4 @@ struct Film {
 };
 
 // False with a reason when the file is no film FFmpeg can read to its end.
-bool readFilm(const std::string& path, Film& film, std::string& error);
+bool readFilm(const std::string& path, DecodedFilm& film, std::string& error);

@@ -109,7 +109,7 @@ TEST_F(VideoTest, FilmsReadBackWithTheirCodecSizePaceAndColours) {
       EXPECT_EQ(film.frames(), kFrames);
       ASSERT_TRUE(film.finish(error)) << error;
     }
-    Film film;
+    DecodedFilm film;
     ASSERT_TRUE(readFilm(path(c.name), film, error)) << error;
     EXPECT_EQ(film.codec, c.codec);
     EXPECT_EQ(film.width, c.width + c.width % 2);
@@ -123,6 +123,26 @@ TEST_F(VideoTest, FilmsReadBackWithTheirCodecSizePaceAndColours) {
           << "picture " << frame;
     }
   }
+}
+
+// A window resized during a film: its pictures are scaled to the film's size, which stays.
+TEST_F(VideoTest, APictureOfAnotherSizeIsScaledToTheFilms) {
+  const int sizes[][2] = {{kWidth, kHeight}, {2 * kWidth, kHeight}, {kWidth / 2 + 1, 3 * kHeight}};
+  std::string error;
+  {
+    VideoQueue film(2);
+    ASSERT_TRUE(film.open(path("resized.mp4"), kWidth, kHeight, 60, error)) << error;
+    for (int frame = 0; frame < 3; ++frame)
+      ASSERT_TRUE(film.write(solid(sizes[frame][0], sizes[frame][1], kColours[frame])));
+    ASSERT_TRUE(film.finish(error)) << error;
+  }
+  DecodedFilm film;
+  ASSERT_TRUE(readFilm(path("resized.mp4"), film, error)) << error;
+  EXPECT_EQ(film.width, kWidth);
+  EXPECT_EQ(film.height, kHeight);
+  ASSERT_EQ(film.pictures.size(), 3u);
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_LE(farthestFrom(film.pictures[frame], kColours[frame]), kColourLoss) << frame;
 }
 
 // A pipe cannot be gone back in: the film is written front to back (an MP4 in fragments) and a
@@ -144,7 +164,7 @@ TEST_F(VideoTest, AFilmIntoAPipeReadsBackWhole) {
       EXPECT_TRUE(film.write(solid(kWidth, kHeight, kColours[frame % 6])));
     EXPECT_TRUE(opened && film.finish(error)) << error;
     player.join();
-    Film read;
+    DecodedFilm read;
     ASSERT_TRUE(readFilm(copy, read, error)) << error;
     ASSERT_EQ(read.pictures.size(), std::size_t(kFrames));
     for (int frame = 0; frame < kFrames; ++frame)
@@ -201,7 +221,7 @@ TEST_F(VideoTest, AFilmNeverStartedLeavesTheFileAsItWas) {
     }
     ASSERT_EQ(fs::exists(path(c.name)), c.kept);
     if (c.end == End::Finished) {
-      Film film;
+      DecodedFilm film;
       EXPECT_TRUE(readFilm(path(c.name), film, error)) << error;
       EXPECT_EQ(film.pictures.size(), 1u);
     } else if (c.kept) {
