@@ -4,10 +4,11 @@
     window_cpu.py CANNONCAR [SECONDS]        (CANNONCAR_FPS=N for another rate than 60,
                                               CANNONCAR_SIZE=WxH for another size than 800x600)
 
-Runs the game for SECONDS (10) of wall time, running, paused, and running while writing every
-frame as a picture (ctrl-w from the first frame), ends it with SIGTERM and prints the CPU time the
-process and all its threads used (user + system, from wait4) over the wall time it ran, and the
-frames it ran (counted in its trace); for the run that writes, the size of a picture written. A
+Runs the game for SECONDS (10) of wall time, running, paused, running while writing every frame as
+a picture (ctrl-w from the first frame) and running while filming (ctrl-m from the first frame),
+ends it with SIGTERM and prints the CPU time the process and all its threads used (user + system,
+from wait4) over the wall time it ran, and the frames it ran (counted in its trace); for the runs
+that write, the size of a picture written, or the film's size a frame. A
 frame loop that waits on vsync or a sleeping clock stays far below 1 when it keeps up with 60
 frames per second; a busy wait, or frames slower than the pace, shows near 1 or above (the GL
 driver's threads count too). Every figure of a row comes from that row's one run. At 60 frames per
@@ -28,7 +29,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # (run, options, key script, targets at 60 frames per second: least frames per second, most CPU
 # seconds per wall second)
 RUNS = [("running", [], "", (57, 0.5)), ("paused", ["-pause"], "", (None, 0.05)),
-        ("writing", [], "0 ctrl-w\n", (57, None))]
+        ("writing", [], "0 ctrl-w\n", (57, None)), ("filming", [], "0 ctrl-m\n", (57, None))]
 
 
 def start_xvfb():
@@ -69,7 +70,11 @@ def measure(binary, display, seconds, extra, keys):
             frames = max(0, sum(1 for _ in f) - 1)
         pictures = [os.path.getsize(os.path.join(tmp, name)) for name in os.listdir(tmp)
                     if name.startswith("frame") and name.endswith(".png")]
+        films = [os.path.getsize(os.path.join(tmp, name)) for name in os.listdir(tmp)
+                 if name.startswith("film") and name.endswith(".mp4")]
     picture = sum(pictures) / len(pictures) if pictures else None
+    if films and frames:
+        picture = sum(films) / frames
     return wall, usage.ru_utime + usage.ru_stime, frames, picture
 
 
