@@ -280,6 +280,36 @@ TEST_F(SessionTest, TheHudShowsTheFrameTheSpeedTheMarkersAndTheLastLinePrinted) 
   EXPECT_TRUE(plain.view().printed.empty());
 }
 
+// --video films from the start; ctrl-m ends the film and starts another, and REC shows while one
+// is made.
+TEST_F(SessionTest, CtrlMTurnsFilmingOffAndOnWithRecInTheHud) {
+  Options options;
+  options.videoFile = (dir / "film.mp4").string();
+  options.hud = true;
+  Session session(options, &game, 800, 600);
+  std::string error;
+  ASSERT_TRUE(session.open(error)) << error;
+  ASSERT_TRUE(session.start(error)) << error;
+  const Key film{HostKey::Film, 0};
+  struct Step {
+    bool press;
+    bool filming;
+    const char* status;
+  };
+  const Step steps[] = {{false, true, "frame 0   speed 60/s   REC"},
+                        {true, false, "frame 1   speed 60/s"},
+                        {true, true, "frame 2   speed 60/s   REC"}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(session.runFrame(step.press ? std::span(&film, 1) : std::span<const Key>()));
+    EXPECT_EQ(session.filming(), step.filming);
+    EXPECT_EQ(session.view().status, step.status);
+  }
+  // a film that failed ends without a key: the next ctrl-m starts a new one
+  session.filmEnded();
+  EXPECT_FALSE(session.filming());
+  ASSERT_TRUE(session.finish(error)) << error;
+}
+
 // A paused game's HUD stands still however the window's measured rate moves: the frame is the
 // simulation's, which only ctrl-o moves on, and the rate the one shown when the pause began. The
 // trace still counts every call of the step callback.
