@@ -34,7 +34,7 @@ ExitStatus play(Session& session, const Options& options) {
     std::exit(exitCode(ExitStatus::Refused));
   }
   if (!session.finish(error)) {
-    say(error);
+    if (!error.empty()) say(error);
     status = ExitStatus::Failed;
   }
   return status;
@@ -43,6 +43,7 @@ ExitStatus play(Session& session, const Options& options) {
 }  // namespace
 
 void dsSimulationLoop(int argc, char** argv, int width, int height, dsFunctions* fn) {
+  ignoreWriteSignals();
   holdStandardStreams();
   checkStandardOutputAtExit();
   OptionsResult parsed = parseOptions(argc, argv);

@@ -11,5 +11,6 @@ constexpr int exitCode(ExitStatus status) {
   return static_cast<int>(status);
 }
 
-// Writes "cannoncar: <text>" and a newline to stderr in one write.
+// Writes "cannoncar: <text>" and a newline to stderr in one write, the text escaped as shownText
+// does: one line, whatever it quotes.
 void say(std::string_view text);

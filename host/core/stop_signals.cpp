@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 namespace {
@@ -11,18 +12,21 @@ namespace {
 // a frame that never ends): the signal's own action then ends it, as without the handler.
 constexpr unsigned kGraceSeconds = 10;
 
-volatile std::sig_atomic_t stopSignal = 0;
-bool stopNoticed = false;
+// Shared by the handler, the frame loop and the threads that write: lock-free atomics, which a
+// signal handler may touch as it may a sig_atomic_t.
+std::atomic<int> stopSignal{0};
+std::atomic<bool> stopNoticed{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 // Async-signal-safe: it sets the flag and the alarm and nothing else.
 void onStopSignal(int signal) {
-  stopSignal = signal;
+  stopSignal.store(signal);
   alarm(kGraceSeconds);
 }
 
 // The stop signal's action is the default again (SA_RESETHAND): raising it ends the process.
 void onGraceOver(int) {
-  raise(stopSignal);
+  raise(stopSignal.load());
 }
 
 void catchSignal(int signal, void (*handler)(int), int flags) {
@@ -35,21 +39,30 @@ void catchSignal(int signal, void (*handler)(int), int flags) {
 
 }  // namespace
 
+void ignoreWriteSignals() {
+  catchSignal(SIGPIPE, SIG_IGN, 0);
+  catchSignal(SIGXFSZ, SIG_IGN, 0);
+}
+
 void catchStopSignals() {
   // The frame loop checks between frames; a read or write under way carries on meanwhile.
-  catchSignal(SIGINT, onStopSignal, SA_RESTART | SA_RESETHAND);
-  catchSignal(SIGTERM, onStopSignal, SA_RESTART | SA_RESETHAND);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    catchSignal(signal, onStopSignal, SA_RESTART | SA_RESETHAND);
   catchSignal(SIGALRM, onGraceOver, SA_RESTART);
 }
 
 bool stopRequested() {
-  if (stopSignal == 0) return false;
+  if (stopSignal.load() == 0) return false;
   alarm(0);
-  stopNoticed = true;
+  stopNoticed.store(true);
   return true;
 }
 
 bool stopUnanswered() {
-  if (stopSignal == 0 || stopNoticed) return false;
+  if (stopSignal.load() == 0 || stopNoticed.load()) return false;
   return stopRequested();
+}
+
+bool stopPending() {
+  return stopSignal.load() != 0;
 }

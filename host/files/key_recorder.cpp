@@ -16,7 +16,7 @@ bool KeyRecorder::open(const std::string& path, std::string& error) {
 }
 
 bool KeyRecorder::writeHeader(std::string& error) {
-  if (file_.write(kHeader)) return true;
+  if (file_.writeFirst(kHeader)) return true;
   file_.close(error);
   return false;
 }

@@ -12,8 +12,9 @@ class KeyRecorder {
   KeyRecorder();
   // Opens the file (see OutputFile); false with a one-line reason when it cannot.
   bool open(const std::string& path, std::string& error);
-  // The header line; false with a one-line reason when the file takes nothing (a full device),
-  // so that is known before the first frame.
+  // The header line; false with a one-line reason when the file takes nothing (a full device, a
+  // file size limit), so that is known before the first frame. A record that was there before is
+  // left as it was then (see OutputFile::writeFirst).
   bool writeHeader(std::string& error);
   // One line for a frame that received keys; written at once, so a run cut short leaves whole
   // lines that replay.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shown_text.h"
 #include "trace_numbers.h"
 
 namespace {
@@ -50,8 +51,25 @@ void appendJsonNumber(std::string& out, float value) {
 
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      // A name from outside may be in any encoding: its bytes that are not UTF-8 are written as
+      // text, so that the line stays valid JSON and the bytes can still be told.
+      const std::size_t length = utf8CharacterLength(text.substr(i));
+      if (length == 0) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\\\x%02x", u);
+        out += escaped;
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -66,6 +84,7 @@ void appendJsonString(std::string& out, std::string_view text) {
     } else {
       out += c;
     }
+    ++i;
   }
   out += '"';
 }
@@ -162,10 +181,19 @@ void TraceWriter::print(std::string_view text) {
   appendJsonString(prints_, text);
 }
 
+bool TraceWriter::close(std::string& error) {
+  if (file_.isOpen() && !file_.failed()) {
+    line_ = "{\"end\":\"whole\",\"frames\":" + std::to_string(frames_) + "}\n";
+    flushLine();
+  }
+  return file_.close(error);
+}
+
 void TraceWriter::endFrame() {
   // The prints sit before the draws in the line, though they come in among them.
   std::string::size_type draws = line_.find(",\"draws\":[");
   line_.insert(draws, ",\"prints\":[" + prints_ + "]");
   line_ += "]}\n";
   flushLine();
+  ++frames_;
 }

@@ -24,10 +24,11 @@ class TraceWriter : public Backend {
   // Writes and flushes the frame's line, so a run cut short leaves whole lines.
   void endFrame() override;
 
-  // Closes the file; false with a reason if any write failed. A trace that lost a write keeps
-  // none of its lines (removed, or emptied when it was there before the run): cut at a line it
-  // would pass for a whole trace, and the key script that made it makes it again.
-  bool close(std::string& error) { return file_.close(error); }
+  // Writes the closing line, {"end":"whole","frames":N}, and closes the file; false with a reason
+  // if any write failed. A trace that lost a write keeps none of its lines (removed, or emptied
+  // when it was there before the run), and a trace without its closing line was cut: either way
+  // no part of a run passes for the whole, and the key script that made it makes it again.
+  bool close(std::string& error);
   // Closes the file of a run that never started (see OutputFile::discard).
   void discard() { file_.discard(); }
   bool failed() const { return file_.failed(); }
@@ -41,10 +42,13 @@ class TraceWriter : public Backend {
   std::string line_;
   std::string prints_;
   bool firstDraw_ = true;
+  long frames_ = 0;  // frame lines written
 };
 
-// Appends text as a JSON string literal.
+// Appends text as a JSON string literal: valid UTF-8 whatever the text, a byte that is not part of
+// a UTF-8 character written as the text \xNN (a backslash, x and two hex digits), as messages
+// show it.
 void appendJsonString(std::string& out, std::string_view text);
-// Appends a number as %.9g would write it (enough digits to read back the exact float), or null
-// when it is not finite.
+// Appends a number as the shortest text that reads back as the same float, or null when it is not
+// finite.
 void appendJsonNumber(std::string& out, float value);

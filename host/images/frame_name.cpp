@@ -2,9 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "output_file.h"
 
 namespace {
+
+std::string frameName(long frame, long copy) {
+  char name[64];
+  if (copy < 2)
+    std::snprintf(name, sizeof name, "frame%05ld.png", frame);
+  else
+    std::snprintf(name, sizeof name, "frame%05ld-%ld.png", frame, copy);
+  return name;
+}
 
 bool taken(const char* name) {
   struct stat info;
@@ -22,8 +35,15 @@ std::string freeName(const char* stem, long frame, const char* extension) {
 
 }  // namespace
 
-std::string frameFileName(long frame) {
-  return freeName("frame", frame, "png");
+std::string claimFrameFile(long frame, std::string& error) {
+  for (long copy = 1;; ++copy) {
+    const std::string name = frameName(frame, copy);
+    if (claimNewFile(name)) return name;
+    if (errno != EEXIST) {
+      error = "cannot write " + outputName("frame picture", name) + ": " + std::strerror(errno);
+      return {};
+    }
+  }
 }
 
 std::string filmFileName(long frame) {

@@ -4,9 +4,13 @@
 
 #include <string>
 
-// "frame00042.png" for frame 42; when a file of that name is already there (from an earlier
-// run, say), "frame00042-2.png", "-3" and so on: a frame picture never overwrites a file.
-std::string frameFileName(long frame);
+// Makes the file of frame 42 and returns its name: "frame00042.png", or when that name is taken
+// (by an earlier run, another game writing frames in the same folder, anything),
+// "frame00042-2.png", "-3" and so on. The name is taken with O_EXCL, so no other writer shares the
+// file; it stays empty until OutputFile::open takes it over (see claimNewFile). Empty, with a
+// one-line reason, when no file can be made.
+std::string claimFrameFile(long frame, std::string& error);
 
-// "film00042.mp4" for a film that starts at frame 42; a taken name is skipped the same way.
+// "film00042.mp4" for a film that starts at frame 42; when that name is taken, "film00042-2.mp4",
+// "-3" and so on.
 std::string filmFileName(long frame);

@@ -12,12 +12,20 @@
 #include <memory>
 
 #include "output_file.h"
+#include "shown_text.h"
 
 // Textures are a few hundred pixels a side; a file that declares more than this is refused before
 // anything is allocated for its pixels. libpng's own limit on a chunk (8 MB) bounds what it keeps
 // of the chunks before them.
 constexpr png_uint_32 kMaxSide = 8192;
 constexpr std::size_t kMaxPixels = std::size_t{4096} * 4096;
+// Nor is a file larger than the largest picture allowed takes, stored as it is at 16 bits a sample
+// with a filter byte a row: the chunks libpng would skip before its data (gigabytes of them) are
+// refused before any of it is read.
+constexpr long long kMaxFileBytes =
+    static_cast<long long>(kMaxPixels) * 8 + kMaxSide + (std::size_t{1} << 20);
+// File names in messages are cut here.
+constexpr std::size_t kShownPath = 120;
 
 namespace {
 
@@ -68,21 +76,28 @@ static bool decode(std::FILE* file, Image& image, std::string& error) {
 // Only a regular file is read: a FIFO or a terminal in a texture directory would block the game
 // for ever, so the file is opened without waiting and anything else is refused.
 static File openRegularFile(const std::string& path, std::string& error) {
+  const std::string shown = shownText(path, kShownPath);
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
-    error = path + ": " + std::strerror(errno);
+    error = shown + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = path + ": not a regular file";
+    error = shown + ": not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  if (info.st_size > kMaxFileBytes) {
+    error = shown + ": too large for a picture (" + std::to_string(info.st_size >> 20) +
+            " MiB; at most " + std::to_string(kMaxFileBytes >> 20) + " MiB)";
     close(fd);
     return nullptr;
   }
   File file(fdopen(fd, "rb"));
   if (!file) {
-    error = path + ": " + std::strerror(errno);
+    error = shown + ": " + std::strerror(errno);
     close(fd);
   }
   return file;
@@ -94,14 +109,14 @@ bool readPng(const std::string& path, Image& image, std::string& error) {
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    error = path + ": not a PNG image";
+    error = shownText(path, kShownPath) + ": not a PNG image";
     return false;
   }
   std::rewind(file.get());
   Image decoded;
   std::string reason;
   if (!decode(file.get(), decoded, reason)) {
-    error = path + ": " + reason;
+    error = shownText(path, kShownPath) + ": " + reason;
     return false;
   }
   image = std::move(decoded);
@@ -204,8 +219,10 @@ bool writePng(const std::string& path, const Image& image, std::string& error,
   }
   // A picture cut short would pass for whole in a viewer that shows what it can: it goes.
   OutputFile output(std::string(what), OutputFile::OnFailure::Remove);
-  output.setStoppable(true);
   if (!output.open(path, error)) return false;
+  // A screenshot gives up on a stop signal the frame loop has not seen; ctrl-w's frames, in files
+  // of their own, are written whole whatever comes, so that a stop keeps every frame queued.
+  output.setStoppable(!output.claimed());
   cookie_io_functions_t io = {};
   io.write = writeToOutput;
   File file(fopencookie(&output, "wb", io));

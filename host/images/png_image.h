@@ -23,7 +23,8 @@ bool readPng(const std::string& path, Image& image, std::string& error);
 enum class PngEffort { Small, Fast };
 
 // Writes the image as an 8-bit PNG, RGBA or RGB as above (see OutputFile: a picture cut short is
-// removed, and a stop signal the frame loop has not seen abandons it); false with a one-line reason
-// naming the file as `what` ("screenshot") when it cannot be written.
+// removed, and a stop signal the frame loop has not seen abandons it, unless its name was claimed
+// for a ctrl-w frame); false with a one-line reason naming the file as `what` ("screenshot") when
+// it cannot be written.
 bool writePng(const std::string& path, const Image& image, std::string& error,
               std::string_view what = "picture", PngEffort effort = PngEffort::Small);

@@ -5,6 +5,15 @@
 #include <system_error>
 #include <utility>
 
+#include "shown_text.h"
+
+namespace {
+
+// Directory names in messages are cut here.
+constexpr std::size_t kShownPath = 120;
+
+}  // namespace
+
 const Image& textureOf(const TextureSet& set, TextureKind kind) {
   return set[static_cast<std::size_t>(kind)];
 }
@@ -18,7 +27,8 @@ TextureSet loadTextures(const std::string& dir, std::string& warning) {
                                 ? "no such directory"
                             : fault ? fault.message()
                                     : "not a directory";
-    warning = "texture directory " + dir + ": " + why + "; using the built-in images";
+    warning = "texture directory " + shownText(dir, kShownPath) + ": " + why +
+              "; using the built-in images";
     for (TextureKind kind : kTextureKinds)
       set[static_cast<std::size_t>(kind)] = makeBuiltinTexture(kind);
     return set;

@@ -22,5 +22,7 @@ std::string hudStatusLine(const HudStatus& status) {
   if (status.writingFrames || status.filming) line += std::string(kGap) + "REC";
   if (!status.textures) line += std::string(kGap) + "NO TEXTURES";
   if (!status.shadows) line += std::string(kGap) + "NO SHADOWS";
+  if (status.traceFailed) line += std::string(kGap) + "TRACE FAILED";
+  if (status.recordFailed) line += std::string(kGap) + "RECORD FAILED";
   return line;
 }

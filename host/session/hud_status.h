@@ -11,7 +11,9 @@ struct HudStatus {
   bool writingFrames = false;
   bool textures = true;
   bool shadows = true;
-  bool filming = false;  // shown as REC too
+  bool filming = false;       // shown as REC too
+  bool traceFailed = false;   // the trace lost a write: the game goes on without it
+  bool recordFailed = false;  // the record lost a write
 };
 
 std::string hudStatusLine(const HudStatus& status);

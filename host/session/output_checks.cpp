@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "output_file.h"
 #include "shown_text.h"
 #include "video_support.h"
 
@@ -31,9 +32,11 @@ bool isShareable(const struct stat& info) {
 
 FileId namedFile(const std::string& option, const std::string& path) {
   FileId file{option, path, {}, std::nullopt};
+  // A link that points nowhere is the file it will make.
+  const std::string target = writeTarget(path);
   std::error_code ec;
-  file.resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-  if (ec) file.resolved = path;
+  file.resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec);
+  if (ec) file.resolved = target;
   struct stat info;
   if (stat(path.c_str(), &info) == 0) file.info = info;
   return file;
@@ -60,8 +63,10 @@ std::string described(const FileId& file) {
 }
 
 // A file the run writes is tried now, without being made: its directory must exist and take new
-// files, and the file, if there, must take writing.
-bool canWrite(const std::string& path, std::string& error) {
+// files, and the file, if there, must take writing. A link that points nowhere is tried as the
+// file it points to, which the write makes.
+bool canWrite(const std::string& given, std::string& error) {
+  const std::string path = writeTarget(given);
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (parent.empty()) parent = ".";
   std::error_code ec;

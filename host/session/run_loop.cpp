@@ -17,17 +17,21 @@ namespace {
 // the queue holds, the loop waits for room.
 constexpr int kFrameWriterThreads = 2;
 constexpr std::size_t kFrameWriterQueue = 4;
-constexpr const char* kFramePicture = "frame picture";
 constexpr const char* kScreenshot = "screenshot";
 constexpr const char* kFilm = "film";
 
-// The session draws into the loop's frame for as long as the loop runs, however it is left.
+// The session draws into the loop's frame, and ctrl-w's frames go to the loop's writer, for as
+// long as the loop runs, however it is left.
 class FrameBackendGuard {
  public:
-  FrameBackendGuard(Session& session, FrameCalls* frame) : session_(session) {
+  FrameBackendGuard(Session& session, FrameCalls* frame, FrameWriter* writer) : session_(session) {
     session_.setFrameBackend(frame);
+    session_.setFrameWriter(writer);
   }
-  ~FrameBackendGuard() { session_.setFrameBackend(nullptr); }
+  ~FrameBackendGuard() {
+    session_.setFrameWriter(nullptr);
+    session_.setFrameBackend(nullptr);
+  }
   FrameBackendGuard(const FrameBackendGuard&) = delete;
   FrameBackendGuard& operator=(const FrameBackendGuard&) = delete;
 
@@ -41,7 +45,8 @@ class Loop {
       : session_(session), driver_(driver), presenter_(presenter) {}
 
   ExitStatus run(std::optional<long> frameLimit) {
-    FrameBackendGuard drawing(session_, presenter_ ? &frame_ : nullptr);
+    FrameBackendGuard drawing(session_, presenter_ ? &frame_ : nullptr,
+                              presenter_ ? &writer_ : nullptr);
     if (std::string error; !session_.start(error)) {
       say(error);
       return ExitStatus::Refused;
@@ -59,7 +64,8 @@ class Loop {
     }
     // a run cut short (a stop signal, a lost display) still ends its film whole
     endFilm();
-    if (writer_ && !writer_->drain()) status_ = ExitStatus::Failed;
+    // A recording still under way ends with every queued frame written, and says how many.
+    session_.setFrameWriter(nullptr);
     writeScreenshot();
     return status_;
   }
@@ -79,18 +85,18 @@ class Loop {
         presenter_->present(frame_, session_.view(), writing || filming ? &picture : nullptr, why);
     if (!writing && !filming) return;
     if (!drawn) {
-      const std::string name =
-          writing ? outputName(kFramePicture, frameFileName(index)) : outputName(kFilm, filmPath_);
-      say("cannot write " + name + ": " + why);
-      status_ = ExitStatus::Failed;
+      // A frame that cannot be drawn stops ctrl-w's recording, and the run ends as failed.
+      if (writing) writer_.fail(index, why);
+      if (filming) {
+        say("cannot write " + outputName(kFilm, filmPath_) + ": " + why);
+        status_ = ExitStatus::Failed;
+      }
       return;
     }
     if (filming) {
       if (!film_->write(writing ? picture : std::move(picture))) endFilm();
     }
-    if (!writing) return;
-    if (!writer_) writer_.emplace(kFrameWriterThreads, kFrameWriterQueue);
-    writer_->write(frameFileName(index), std::move(picture));
+    if (writing) writer_.write(index, std::move(picture));
   }
 
   // ctrl-m starts a film before this frame, named by it, or ends the one being made.
@@ -156,7 +162,7 @@ class Loop {
   Driver& driver_;
   Presenter* presenter_;
   FrameCalls frame_;
-  std::optional<FrameWriter> writer_;
+  FrameWriter writer_{kFrameWriterThreads, kFrameWriterQueue};
   std::unique_ptr<Film> film_;
   std::string filmPath_;
   bool filmByKey_ = false;  // ctrl-m's film, which the console names

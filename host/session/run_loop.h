@@ -46,7 +46,8 @@ class Presenter {
 
 // Starts the session and runs its frames until it ends, `frameLimit` frames have run, or the trace
 // or the record has failed (unless the driver plays on). Without a presenter the frames go to the
-// trace only. Returns Ok; Failed when a picture could not be written; Refused after one
-// line when the session could not start, every output as it was.
+// trace only. Returns Ok; Failed when the screenshot could not be written (a ctrl-w frame that
+// could not stops its recording, and the session's finish fails); Refused after one line when the
+// session could not start, every output as it was.
 ExitStatus runFrames(Session& session, Driver& driver, Presenter* presenter,
                      std::optional<long> frameLimit);

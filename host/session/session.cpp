@@ -1,9 +1,16 @@
 #include "session.h"
 
-#include <algorithm>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "frame_writer.h"
+#include "host_context.h"
 #include "hud_status.h"
 #include "key_recorder.h"
+#include "message.h"
 #include "output_checks.h"
 #include "stop_signals.h"
 #include "texture_dir.h"
@@ -46,6 +53,15 @@ std::string textureDirOf(const Options& options, const dsFunctions* fn) {
       std::string(fn->path_to_textures) != kDefaultTextureDir)
     return fn->path_to_textures;
   return findDefaultTextureDir(runningExecutable());
+}
+
+// Standard output is a pipe whose reader has gone (`cannoncar ... | head -1`): a headless run
+// then ends as a closed window does, where SIGPIPE would have killed it, and the exit says so.
+// Any other fault of standard output (a full disk) is said at exit and the run goes on.
+bool consoleReaderGone() {
+  if (!hostContext().checkingOutput || !std::ferror(stdout)) return false;
+  pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+  return poll(&out, 1, 0) > 0 && (out.revents & POLLERR);
 }
 
 }  // namespace
@@ -144,7 +160,7 @@ bool Session::runFrame(std::span<const Key> keys) {
     delivered_.push_back(key);
   }
   // A stop signal closes the game as the window's close button does, and is recorded as one.
-  if (!closed_ && stopRequested()) {
+  if (!closed_ && (stopRequested() || (options_.headless && consoleReaderGone()))) {
     deliver(Key{HostKey::Close, 0});
     delivered_.push_back(Key{HostKey::Close, 0});
   }
@@ -168,9 +184,10 @@ bool Session::runFrame(std::span<const Key> keys) {
   // the pause began.
   if (!pause) shownFrame_ = framesStepped_++;
   if (!paused_) shownFps_ = measuredFps_;
+  // A recording that lost a frame has stopped, said in one line: the HUD's REC goes with it.
+  if (writeFrames_ && frameWriter_ && frameWriter_->stopped()) endFrameRecording();
   // The status line is the overlay's; a run without one does not make it every frame.
   if (currentView().overlay) updateStatus();
-  if (writeFrames_ && frameBackend_) ++framesWritten_;
   Tee tee(frameBackend_, trace_.get());
   tee.beginFrame(FrameInfo{framesRun_, pause, delivered});
   setBackend(&tee);
@@ -178,7 +195,34 @@ bool Session::runFrame(std::span<const Key> keys) {
   setBackend(nullptr);
   tee.endFrame();
   ++framesRun_;
+  closeFailedOutputs();
   return true;
+}
+
+// An output that lost a write is said at once and closed (see OutputFile::close): a player in a
+// window learns it while playing, not when quitting.
+void Session::closeFailedOutputs() {
+  std::string error;
+  if (trace_ && trace_->failed() && !traceSaid_) {
+    trace_->close(error);
+    say(error);
+    traceSaid_ = true;
+  }
+  if (recorder_ && recorder_->failed() && !recordSaid_) {
+    recorder_->close(error);
+    say(error);
+    recordSaid_ = true;
+  }
+}
+
+void Session::setFrameWriter(FrameWriter* writer) {
+  if (writeFrames_ && frameWriter_ && writer != frameWriter_) endFrameRecording();
+  frameWriter_ = writer;
+}
+
+void Session::endFrameRecording() {
+  writeFrames_ = false;
+  if (frameWriter_ && !frameWriter_->end()) framesLost_ = true;
 }
 
 void Session::updateStatus() {
@@ -192,11 +236,9 @@ void Session::updateStatus() {
   status.filming = filming_;
   status.textures = v.textures;
   status.shadows = v.shadows;
+  status.traceFailed = trace_ && trace_->failed();
+  status.recordFailed = recorder_ && recorder_->failed();
   currentView().status = hudStatusLine(status);
-}
-
-void Session::reportFramesWritten() {
-  std::printf("ctrl-w: %ld frame%s written\n", framesWritten_, framesWritten_ == 1 ? "" : "s");
 }
 
 void Session::hostKey(HostKey key) {
@@ -222,16 +264,11 @@ void Session::hostKey(HostKey key) {
                   v.hpr[0], v.hpr[1], v.hpr[2]);
       break;
     case HostKey::WriteFrames:
-      writeFrames_ = !writeFrames_;
       if (writeFrames_) {
-        framesWritten_ = 0;
-        std::error_code ec;
-        const std::string where = std::filesystem::current_path(ec).string();
-        // Named by frame number (frame00042.png), a taken name skipped: the first file's name is
-        // known only once it is written.
-        std::printf("ctrl-w: writing frames to %s from frame %ld\n", where.c_str(), framesRun_);
+        endFrameRecording();
       } else {
-        reportFramesWritten();
+        writeFrames_ = !frameWriter_ || frameWriter_->begin(framesRun_);
+        if (!writeFrames_) framesLost_ = true;
       }
       break;
     case HostKey::Film:
@@ -263,15 +300,16 @@ bool Session::finish(std::string& error) {
     const Key close{HostKey::Close, 0};
     recorder_->record(framesRun_, std::span<const Key>(&close, 1));
   }
-  if (writeFrames_) reportFramesWritten();
+  if (writeFrames_) endFrameRecording();
   if (fn_->stop) fn_->stop();
-  bool ok = true;
+  // Failures said as they happened end the run as failed without being said again.
+  bool ok = !framesLost_ && !traceSaid_ && !recordSaid_;
   std::string why;
-  if (trace_ && !trace_->close(why)) {
+  if (trace_ && !traceSaid_ && !trace_->close(why)) {
     ok = false;
     error = why;
   }
-  if (recorder_ && !recorder_->close(why)) {
+  if (recorder_ && !recordSaid_ && !recorder_->close(why)) {
     ok = false;
     error = error.empty() ? why : error + "; " + why;
   }

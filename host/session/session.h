@@ -17,6 +17,7 @@
 
 class TraceWriter;
 class KeyRecorder;
+class FrameWriter;
 
 class Session {
  public:
@@ -36,10 +37,11 @@ class Session {
   // Delivers the key script's keys for this frame and then the given keys, in order (host keys act
   // on the session, game keys go to the command callback) and then, unless a close key came, runs
   // one frame: the step callback with its drawing calls going to the frame backend (and the trace).
-  // Returns false once the run ends.
+  // A stop signal closes the game as the close key does, and so, headless, does a standard
+  // output whose reader has gone. Returns false once the run ends.
   bool runFrame(std::span<const Key> keys);
-  // Ends the record where the run ended, calls the stop callback and closes the files; false with
-  // a reason if a write failed.
+  // Ends the record where the run ended, calls the stop callback and closes the files; false if a
+  // write failed, with the reason when it was not said as it happened.
   bool finish(std::string& error);
   // Ends a run that failed for this reason (out of memory): its outputs are handled as after a
   // failed write; then as finish().
@@ -47,12 +49,17 @@ class Session {
   // Closes the trace and record files of a run that ends before its first frame, removing those
   // it created.
   void discardOutput();
-  // True once a write to the trace or the key record has failed: the rest of the run is lost.
+  // True once a write to the trace or the key record has failed. The failure is said at once, in
+  // one line, the file closed (a trace removed, a record cut back to its whole lines) and marked
+  // on the HUD; the headless driver stops there, a game in a window goes on.
   bool outputFailed() const;
 
   // The backend each frame's calls go to besides the trace (the run loop's frame), or nullptr.
   void setFrameBackend(Backend* backend) { frameBackend_ = backend; }
   Backend* frameBackend() const { return frameBackend_; }
+  // Where ctrl-w's frames go, or nullptr: a recording under way ends (its frames all written)
+  // when the writer is taken away.
+  void setFrameWriter(FrameWriter* writer);
 
   long framesRun() const { return framesRun_; }
   // Frames per second in a window: --fps, then doubled and halved by PageUp and PageDown.
@@ -75,7 +82,8 @@ class Session {
   void hostKey(HostKey key);
   void deliver(const Key& key);
   void updateStatus();
-  void reportFramesWritten();
+  void endFrameRecording();
+  void closeFailedOutputs();
 
   Options options_;
   dsFunctions* fn_;
@@ -90,9 +98,12 @@ class Session {
   double shownFps_ = -1;    // the measured rate on the HUD
   bool paused_ = false;
   long stepsPending_ = 0;  // ctrl-o presses not yet served
+  FrameWriter* frameWriter_ = nullptr;
   bool writeFrames_ = false;
-  long framesWritten_ = 0;  // since ctrl-w last started writing
   bool filming_ = false;
+  bool framesLost_ = false;  // a ctrl-w frame could not be written
+  bool traceSaid_ = false;   // the trace failed and that was said
+  bool recordSaid_ = false;  // the record failed and that was said
   bool closed_ = false;
   double fps_;
   double measuredFps_ = -1;

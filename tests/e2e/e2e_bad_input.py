@@ -7,6 +7,7 @@ with no file left behind. A texture directory that cannot be read is one warning
 plays on. An output that fails while the game plays is one line and exit code 1 after the totals;
 a trace or picture cut short is removed, a key record is cut back to its last whole line.
 """
+import json
 import os
 import random
 import resource
@@ -15,22 +16,23 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
 TOTALS = "총점수 : "
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-# Past this many bytes a file being written fails with EFBIG, as on a disk that fills.
+# Past this many bytes a file being written fails, as on a disk that fills: the program itself
+# ignores SIGXFSZ, which would otherwise kill it, and takes the write's EFBIG as a failed write.
 FILE_LIMIT = 30011
 
 
-def run(args, cwd, stdin=None, limit=None, timeout=300):
+def run(args, cwd, stdin=None, limit=None, timeout=300, **extra):
     def limit_file_size():
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
     return subprocess.run([BINARY] + args, cwd=cwd, input=stdin, capture_output=True,
-                          timeout=timeout, env=dict(os.environ, LC_ALL="C.UTF-8"),
+                          timeout=timeout, env=dict(os.environ, LC_ALL="C.UTF-8", **extra),
                           preexec_fn=limit_file_size if limit else None)
 
 
@@ -179,6 +181,56 @@ class TextureDirectories(Case):
             os.chmod(self.path("textures"), 0o755)
 
 
+class NamesFromOutside(Case):
+    """Every name from outside is one escaped line in a message, and valid UTF-8 in a trace."""
+
+    def test_a_display_name_with_control_characters_is_one_escaped_line(self):
+        r = run(["--frames", "1"], self.dir, DISPLAY="\x1b[2J\x1b[31m:99\n")
+        if b"cannot open a window" in r.stderr:
+            self.skipTest("this build has no window")
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertNotIn(b"\x1b", r.stderr)
+        lines = host_lines(r)
+        self.assertEqual(len(lines), 1, r.stderr)
+        self.assertIn("no display found", lines[0])
+        self.assertIn("\\x1b[2J\\x1b[31m:99\\x0a", lines[0])
+
+    def test_a_texture_directory_that_is_not_utf8_is_escaped(self):
+        name = b"tex\xff\x1b[2J\xc3"
+        os.mkdir(os.path.join(self.dir.encode(), name))
+        r = subprocess.run([BINARY.encode(), b"--headless", b"--frames", b"2", b"--textures",
+                            name, b"--trace", b"t.jsonl", b"--screenshot", b"s.png"],
+                           cwd=self.dir, capture_output=True, timeout=300,
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+        if b"cannot write --screenshot" in r.stderr:
+            r = subprocess.run([BINARY.encode(), b"--headless", b"--frames", b"2", b"--textures",
+                                name, b"--trace", b"t.jsonl"], cwd=self.dir, capture_output=True,
+                               timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertNotIn(b"\x1b", r.stderr)
+        with open(self.path("t.jsonl"), "rb") as f:
+            header = f.readline()
+        header.decode("utf-8")  # valid UTF-8 whatever the name
+        # bytes that are not UTF-8 as the text \xNN, a control character as JSON escapes it
+        self.assertEqual(json.loads(header)["textures"], "tex\\xff\x1b[2J\\xc3")
+
+    def test_a_texture_file_far_larger_than_a_picture_is_refused_before_it_is_read(self):
+        os.mkdir(self.path("textures"))
+        with open(self.path("textures/wood.png"), "wb") as f:
+            f.write(PNG_SIGNATURE)
+            f.truncate(4 << 30)  # 4 GiB of holes: reading it would take a minute
+        started = time.monotonic()
+        r = run(["--headless", "--frames", "2", "--screenshot", "s.png"], self.dir)
+        if b"cannot write --screenshot" in r.stderr:
+            self.skipTest("this build reads no textures")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertLess(time.monotonic() - started, 30)
+        lines = host_lines(r)
+        self.assertEqual(len(lines), 1, r.stderr)
+        self.assertRegex(lines[0], r"textures/wood.png: too large for a picture \(4096 MiB; at most "
+                                   r"\d+ MiB\)")
+
+
 class Outputs(Case):
     def test_outputs_into_a_missing_directory_are_refused_before_the_start(self):
         for option in ("--trace", "--record", "--screenshot"):
@@ -228,6 +280,19 @@ class Outputs(Case):
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot write screenshot 'shot.png'", host_lines(r)[-1])
         self.assertFalse(os.path.exists(self.path("shot.png")))
+
+    def test_a_refused_record_leaves_the_existing_file_as_it_was(self):
+        # the header check before the start must not empty the player's record
+        precious = b"0 w w\n5 space\n9 ctrl-x\n"
+        self.write("precious.keys", precious)
+        r = run(["--headless", "--trace", "t.jsonl", "--record", "precious.keys"], self.dir,
+                limit=10)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(host_lines(r),
+                         ["cannoncar: cannot write key record 'precious.keys': File too large"])
+        with open(self.path("precious.keys"), "rb") as f:
+            self.assertEqual(f.read(), precious)
+        self.assertFalse(os.path.exists(self.path("t.jsonl")))
 
     def test_a_record_cut_short_keeps_its_whole_lines_and_says_how_far(self):
         rng = random.Random(7)

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from trace_file import trace_lines
+
 BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
 
 KEY_SUMMARY = (
@@ -47,8 +49,7 @@ class HeadlessRun(unittest.TestCase):
         return path
 
     def trace(self, name="t.jsonl"):
-        with open(os.path.join(self.dir, name), encoding="utf-8") as f:
-            return [json.loads(line) for line in f]
+        return trace_lines(os.path.join(self.dir, name))
 
     def test_a_scripted_game_prints_its_lines_and_traces_every_frame(self):
         self.write("keys.txt", "# drive, aim and shoot\n0 w w w\n5 j i\n10 space\n"

@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+from png_read import read_png
+from trace_file import trace_lines
+
 BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
 TOTALS = "총점수 : "
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -173,6 +176,93 @@ class FramePictures(Case):
         self.assertFalse(os.path.exists(self.path("frame00003.png")))
 
 
+    def pictures(self):
+        return sorted(p for p in os.listdir(self.dir) if p.endswith(".png"))
+
+    def test_two_games_writing_frames_in_one_folder_never_share_a_file(self):
+        if not can_draw_pictures():
+            self.skipTest("this build draws no pictures")
+        self.write("w.keys", b"0 ctrl-w\n")
+        games = [subprocess.Popen([BINARY, "--headless", "--frames", "40", "--size", "320x240",
+                                   "--keys", "w.keys"] + extra, cwd=self.dir, env=env(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                 for extra in ([], ["-notex"])]
+        for game in games:
+            out, err = game.communicate(timeout=300)
+            self.assertEqual(game.returncode, 0, err)
+            self.assertIn(b"ctrl-w: 40 frames written\n", out)
+        pictures = self.pictures()
+        self.assertEqual(len(pictures), 80)
+        for name in pictures:
+            width, height, _ = read_png(self.path(name))
+            self.assertEqual((width, height), (320, 240))
+
+    def test_a_full_disk_stops_ctrl_w_with_one_line(self):
+        if not can_draw_pictures():
+            self.skipTest("this build draws no pictures")
+        self.write("w.keys", b"0 ctrl-w\n")
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100000, 100000))
+
+        r = run(["--headless", "--frames", "30", "--keys", "w.keys"], self.dir,
+                preexec_fn=limit_file_size)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual([l for l in host_lines(r.stderr) if "texture directory" not in l], [
+            "cannoncar: cannot write frame picture 'frame00000.png': File too large; the "
+            "unfinished frame picture was removed; ctrl-w stopped at frame 0"])
+        self.assertIn(b"ctrl-w: 0 frames written\n", r.stdout)
+        self.assertIn(TOTALS.encode(), r.stdout)
+        self.assertEqual(self.pictures(), [])
+
+    def test_ctrl_w_in_a_removed_working_directory_says_so(self):
+        if not can_draw_pictures():
+            self.skipTest("this build draws no pictures")
+        self.write("w.keys", b"3 ctrl-w\n")
+        os.mkdir(self.path("gone"))
+
+        def in_a_removed_directory():
+            os.chdir(self.path("gone"))
+            os.rmdir(self.path("gone"))
+
+        r = run(["--headless", "--frames", "10", "--keys", self.path("w.keys")], self.dir,
+                preexec_fn=in_a_removed_directory)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual([l for l in host_lines(r.stderr) if "ctrl-w" in l], [
+            "cannoncar: ctrl-w cannot write frames: the working directory is gone (No such file "
+            "or directory)"])
+        self.assertNotIn(b"ctrl-w: ", r.stdout)
+
+
+class LinksThatPointNowhere(Case):
+    """An output through a symbolic link to a file not yet there is written to the file it points
+    to, as a shell's > does; one whose target cannot be made is refused before the start."""
+
+    def test_the_target_is_written(self):
+        os.mkdir(self.path("runs"))
+        os.symlink("runs/t.jsonl", self.path("t.jsonl"))
+        args = ["--headless", "--frames", "5", "--trace", "t.jsonl"]
+        if can_draw_pictures():
+            os.symlink("runs/shot.png", self.path("shot.png"))
+            args += ["--screenshot", "shot.png"]
+        r = run(args, self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(trace_lines(self.path("runs/t.jsonl"))), 6)
+        self.assertTrue(os.path.islink(self.path("t.jsonl")))
+        if can_draw_pictures():
+            self.assertEqual(self.read("runs/shot.png")[:8], PNG_SIGNATURE)
+
+    def test_a_target_that_cannot_be_made_is_refused_before_the_start(self):
+        os.symlink("nowhere/t.jsonl", self.path("t.jsonl"))
+        self.assert_refused_untouched(["--headless", "--trace", "t.jsonl"],
+                                      ["cannot write trace 't.jsonl'", "No such file"])
+
+    def test_a_link_and_its_target_are_one_file(self):
+        os.symlink("real.keys", self.path("link.keys"))
+        self.assert_refused_untouched(
+            ["--headless", "--trace", "link.keys", "--record", "real.keys"], ["one file"])
+
+
 class ClosedStandardStreams(Case):
     def test_a_trace_and_record_never_take_a_closed_console_descriptor(self):
         self.write("keys.txt", b"0 w w\n5 space\n9 ctrl-v\n")
@@ -181,10 +271,7 @@ class ClosedStandardStreams(Case):
                 r = run(["--headless", "--frames", "30", "--keys", "keys.txt", "--trace",
                          "t.jsonl", "--record", "r.keys"], self.dir,
                         preexec_fn=lambda: os.close(fd))
-                lines = self.read("t.jsonl").decode().splitlines()
-                self.assertEqual(len(lines), 31)
-                for line in lines:
-                    json.loads(line)
+                self.assertEqual(len(trace_lines(self.path("t.jsonl"))), 31)
                 self.assertEqual(self.read("r.keys").decode().splitlines()[1:],
                                  ["0 w w", "5 space", "9 ctrl-v", "30 ctrl-x"])
                 if fd == 1:

@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 from png_read import read_png
+from trace_file import trace_lines
 
 BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
 TEXTURES = os.environ.get("CANNONCAR_TEXTURES", "textures")
@@ -203,8 +204,7 @@ class Pictures(unittest.TestCase):
                             name + ".jsonl")
             traces = {}
             for name in ("host", "game"):
-                with open(os.path.join(tmp, name + ".jsonl"), encoding="utf-8") as f:
-                    traces[name] = [json.loads(line) for line in f]
+                traces[name] = trace_lines(os.path.join(tmp, name + ".jsonl"))
             self.assertEqual(len(traces["host"]), len(traces["game"]))
             for a, b in zip(traces["host"], traces["game"]):
                 a.pop("keys", None)

@@ -16,6 +16,7 @@ import time
 import unittest
 
 from png_read import read_png
+from trace_file import trace_lines
 
 BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
 TEXTURES = os.environ.get("CANNONCAR_TEXTURES", "textures")
@@ -117,8 +118,7 @@ class WindowRun(unittest.TestCase):
             return game.communicate()
 
     def trace(self, name):
-        with open(os.path.join(self.dir, name), encoding="utf-8") as f:
-            return [json.loads(line) for line in f]
+        return trace_lines(os.path.join(self.dir, name))
 
     def assertSkyAtTheTop(self, rows):
         # Most of the top row, not one pixel: a MiG climbing out of the band may cross any one

@@ -9,6 +9,7 @@ import time
 import unittest
 
 from e2e_window import Xvfb
+from trace_file import trace_lines
 
 SKIP = 77
 TOTALS = "총점수 : "
@@ -74,13 +75,13 @@ class WindowTest(unittest.TestCase):
         return GameWindow(self.binary, self.dir, x.display, *options)
 
     def trace(self, name):
-        with open(os.path.join(self.dir, name), encoding="utf-8") as f:
-            return [json.loads(line) for line in f]
+        return trace_lines(os.path.join(self.dir, name))
 
     def frames_so_far(self, name):
         """The frames of a trace still being written; its last line may be half written."""
         with open(os.path.join(self.dir, name), encoding="utf-8") as f:
-            return [json.loads(line) for line in f.read().split("\n")[1:-1]]
+            return [json.loads(line) for line in f.read().split("\n")[1:-1]
+                    if not line.startswith('{"end":')]
 
     def wait_for(self, name, done, what, timeout=120):
         """Waits until the frames traced so far satisfy done(frames); returns them."""

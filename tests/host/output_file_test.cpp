@@ -1,7 +1,10 @@
 // The one output-file type behind traces, key records and pictures: what a run leaves behind,
 // whatever becomes of it, and the frame names and message text that go with it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -150,16 +153,87 @@ TEST_F(OutputFileTest, OpenFailuresNameTheFileAndMakeNothing) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-TEST_F(OutputFileTest, FrameNamesSkipFilesAlreadyThere) {
+// A frame's name is taken with O_EXCL: a name already there (a file, a link to nowhere, a frame
+// of another game writing in the same folder) is skipped, never shared.
+TEST_F(OutputFileTest, FrameNamesAreClaimedNeverShared) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  EXPECT_EQ(frameFileName(3), "frame00003.png");
-  std::ofstream("frame00003.png") << "kept";
+  std::string error;
+  EXPECT_EQ(claimFrameFile(3, error), "frame00003.png");
   std::ofstream("frame00003-2.png") << "kept";
-  fs::create_symlink("nowhere", "frame00003-3.png");  // a dangling link is taken too
-  EXPECT_EQ(frameFileName(3), "frame00003-4.png");
-  EXPECT_EQ(frameFileName(123456), "frame123456.png");
+  fs::create_symlink("nowhere", "frame00003-3.png");
+  // a second game claiming the same frame
+  EXPECT_EQ(claimFrameFile(3, error), "frame00003-4.png");
+  EXPECT_EQ(claimFrameFile(123456, error), "frame123456.png");
+  EXPECT_EQ(readFile("frame00003-2.png"), "kept");
+  // a claimed name is taken over by the writer as the run's own: a failure removes it
+  {
+    OutputFile out("frame picture", OutputFile::OnFailure::Remove);
+    ASSERT_TRUE(out.open("frame00003.png", error)) << error;
+    EXPECT_TRUE(out.claimed());
+    out.write("part");
+    out.fail("disk full");
+    EXPECT_FALSE(out.close(error));
+    EXPECT_TRUE(error.ends_with("the unfinished frame picture was removed")) << error;
+  }
+  EXPECT_FALSE(fs::exists("frame00003.png"));
+  // one that is never written goes when released
+  releaseClaim("frame00003-4.png");
+  EXPECT_FALSE(fs::exists("frame00003-4.png"));
+  releaseClaim("frame123456.png");
+  // the working directory removed under the game
+  fs::remove_all(dir);
+  EXPECT_EQ(claimFrameFile(4, error), "");
+  EXPECT_EQ(error, "cannot write frame picture 'frame00004.png': No such file or directory");
   fs::current_path(before);
+}
+
+// A link that points nowhere is written to its target, as a shell's > does; a failure removes the
+// target the run made, never the link.
+TEST_F(OutputFileTest, ALinkToNowhereIsWrittenToItsTarget) {
+  fs::create_directory(dir / "sub");
+  fs::create_symlink("sub/shot.png", dir / "link.png");
+  fs::create_symlink("link.png", dir / "chain.png");
+  EXPECT_EQ(writeTarget((dir / "chain.png").string()), (dir / "sub/shot.png").string());
+  EXPECT_EQ(writeTarget((dir / "sub").string()), (dir / "sub").string());
+  for (bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "failed" : "whole");
+    OutputFile out("screenshot", OutputFile::OnFailure::Remove);
+    std::string error;
+    ASSERT_TRUE(out.open((dir / "chain.png").string(), error)) << error;
+    EXPECT_TRUE(out.write("picture"));
+    if (fails) out.fail("disk full");
+    EXPECT_EQ(out.close(error), !fails);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(fs::exists(dir / "sub/shot.png"), !fails);
+  }
+  EXPECT_EQ(readFile(dir / "chain.png"), "picture");
+}
+
+// A record's header is written before the start, to find a device that takes nothing; a file that
+// was there before is left as it was when the file size limit would refuse it.
+TEST_F(OutputFileTest, AFirstWriteThatCannotFitLeavesTheOldFile) {
+  signal(SIGXFSZ, SIG_IGN);
+  const std::string old = file("precious.keys", "0 w w\n5 space\n");
+  const std::string made = (dir / "new.keys").string();
+  rlimit unlimited{}, limited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  limited = unlimited;
+  limited.rlim_cur = 10;
+  for (const std::string& path : {old, made}) {
+    OutputFile out("key record", OutputFile::OnFailure::KeepWhole);
+    std::string error;
+    ASSERT_TRUE(out.open(path, error)) << error;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool wrote = out.writeFirst("# cannoncar key script: a header longer than the limit\n");
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(out.close(error));
+    EXPECT_NE(error.find("': File too large"), std::string::npos) << error;
+    out.discard();
+  }
+  EXPECT_EQ(readFile(old), "0 w w\n5 space\n");
+  EXPECT_FALSE(fs::exists(made));
 }
 
 TEST(ShownText, ControlCharactersAreEscapedAndLongTextCut) {
@@ -169,10 +243,17 @@ TEST(ShownText, ControlCharactersAreEscapedAndLongTextCut) {
     const char* shown;
   };
   const Case cases[] = {
-      {"plain", 40, "plain"},     {"a\nb", 40, "a\\x0ab"},        {"\x1b[2J", 40, "\\x1b[2J"},
-      {"\x7f", 40, "\\x7f"},      {"우리말", 40, "우리말"},        // UTF-8 is shown as it is
-      {"abcdefgh", 4, "abcd..."}, {"\n\n\n", 8, "\\x0a\\x0a..."},  // the limit counts shown
-                                                                   // characters
+      {"plain", 40, "plain"},
+      {"a\nb", 40, "a\\x0ab"},
+      {"\x1b[2J", 40, "\\x1b[2J"},
+      {"\x7f", 40, "\\x7f"},
+      {"우리말", 40, "우리말"},                                   // UTF-8 is shown as it is
+      {"\xc2\x9b[2J", 40, "\\xc2\\x9b[2J"},                       // a C1 control, as UTF-8
+      {"lat\xe9n", 40, "lat\\xe9n"},                              // Latin-1, not UTF-8
+      {"\xed\xa0\x80\xc0\xaf", 40, "\\xed\\xa0\\x80\\xc0\\xaf"},  // a surrogate, an overlong /
+      {"abcdefgh", 4, "abcd..."},
+      {"\n\n\n", 8, "\\x0a\\x0a..."},  // the limit counts shown
+                                       // characters
   };
   for (const Case& c : cases) EXPECT_EQ(shownText(c.text, c.limit), c.shown) << c.text;
   EXPECT_EQ(quotedText("x\ty", 40), "'x\\x09y'");

@@ -1,7 +1,9 @@
 // The host's session driven with a small stand-in game: key delivery, host keys, traces and
 // key records.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "frame_calls.h"
 #include "hud_status.h"
 #include "session.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -114,7 +117,7 @@ TEST_F(SessionTest, TraceHasTheHeaderAndOneLinePerFrame) {
   const std::string expected =
       header + "{\"frame\":0,\"pause\":0,\"keys\":[],\"prints\":[\"현제 점수 : 0 \\\"x\\\"\\n\"]," +
       draws + "{\"frame\":1,\"pause\":1,\"keys\":[65,\"ctrl-p\"],\"prints\":[\"현제 점수 : 1 " +
-      "\\\"x\\\"\\n\"]," + draws;
+      "\\\"x\\\"\\n\"]," + draws + "{\"end\":\"whole\",\"frames\":2}\n";
   EXPECT_EQ(trace, expected);
 }
 
@@ -234,16 +237,59 @@ TEST_F(SessionTest, FilesThatCannotBeWrittenAreReported) {
   }
 }
 
-TEST_F(SessionTest, AFullDeviceFailsTheTraceAtTheEnd) {
-  Options options;
-  options.traceFile = "/dev/full";
-  Session session(options, &game, 800, 600);
-  std::string error;
-  ASSERT_TRUE(session.open(error)) << error;
-  ASSERT_TRUE(session.start(error)) << error;
-  session.runFrame({});
-  EXPECT_FALSE(session.finish(error));
-  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+// A failed trace or record is said at once, in one line, and marked on the HUD; the session goes
+// on (a window's game goes on), and the run ends as failed without saying it again. The record
+// fails on a file size limit past its header, as on a disk that fills.
+TEST_F(SessionTest, AFailedOutputIsSaidAtOnceAndTheRunEndsFailed) {
+  ignoreWriteSignals();
+  struct Case {
+    std::string Options::*field;
+    std::string path;
+    std::string said;
+    const char* marker;
+  };
+  const std::string record = (dir / "r.keys").string();
+  const Case cases[] = {
+      {&Options::traceFile, "/dev/full",
+       "cannoncar: cannot write trace '/dev/full': No space left on device\n", "TRACE FAILED"},
+      {&Options::recordFile, record, "cannoncar: cannot write key record '" + record.substr(0, 60),
+       "RECORD FAILED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    Options options;
+    options.*c.field = c.path;
+    options.hud = true;
+    Session session(options, &game, 800, 600);
+    std::string error;
+    ASSERT_TRUE(session.open(error)) << error;
+    ASSERT_TRUE(session.start(error)) << error;
+    rlimit unlimited{}, limited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    limited = unlimited;
+    // past the record's header, and room for the captured line
+    limited.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const Key w{HostKey::None, 'w'};
+    std::string said;
+    for (int frame = 0; frame < 1000 && said.empty(); ++frame) {
+      testing::internal::CaptureStderr();
+      ASSERT_TRUE(session.runFrame(std::span<const Key>(&w, 1)));
+      said = testing::internal::GetCapturedStderr();
+    }
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_TRUE(said.starts_with(c.said)) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ASSERT_TRUE(session.runFrame(std::span<const Key>(&w, 1)));
+    EXPECT_TRUE(session.outputFailed());
+    EXPECT_NE(session.view().status.find(c.marker), std::string::npos) << session.view().status;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(session.finish(error));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(error, "");
+  }
+  // the record was cut back to its whole lines, and said so
+  EXPECT_TRUE(readFile(record).ends_with(" w\n")) << readFile(record);
 }
 
 TEST_F(SessionTest, TheHudShowsTheFrameTheSpeedTheMarkersAndTheLastLinePrinted) {

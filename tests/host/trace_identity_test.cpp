@@ -121,7 +121,8 @@ TEST_F(TraceIdentityTest, LongGameTraceIsTheSameOnAFreshAndAWornHeap) {
   const std::string worn = playLongGame("worn.jsonl");
 
   // a game that really played: every frame's line, missiles fired, contacts scored
-  ASSERT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), kFrames + 1);
+  ASSERT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), kFrames + 2);
+  EXPECT_TRUE(fresh.ends_with("{\"end\":\"whole\",\"frames\":" + std::to_string(kFrames) + "}\n"));
   EXPECT_NE(fresh.find("\"prints\":[\""), std::string::npos);
   EXPECT_GT(game.missilesFired, 0);
   ASSERT_EQ(fresh.size(), worn.size());
