@@ -67,7 +67,7 @@ def measure(binary, display, seconds, extra, keys):
         _, _, usage = os.wait4(proc.pid, 0)
         wall = time.monotonic() - begin
         with open(trace, "rb") as f:
-            frames = max(0, sum(1 for _ in f) - 1)
+            frames = max(0, sum(1 for line in f if not line.startswith(b'{"end":')) - 1)
         pictures = [os.path.getsize(os.path.join(tmp, name)) for name in os.listdir(tmp)
                     if name.startswith("frame") and name.endswith(".png")]
         films = [os.path.getsize(os.path.join(tmp, name)) for name in os.listdir(tmp)

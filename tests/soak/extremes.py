@@ -40,9 +40,13 @@ def run_case(binary, name, keys, exact, frames, tmp):
                             cwd=tmp)
     farthest = [0.0, 0.0, 0.0]
     nulls = lines = 0
+    closed = False
     with open(fifo, "rb") as trace:
         trace.readline()
         for line in trace:
+            if line.startswith(b'{"end":'):
+                closed = line == b'{"end":"whole","frames":%d}\n' % lines
+                break
             lines += 1
             draws = line[line.index(b',"draws":['):]
             nulls += draws.count(b"null")
@@ -54,7 +58,7 @@ def run_case(binary, name, keys, exact, frames, tmp):
     print("extremes: %-50s exit %3d, %6d frames, chassis out to |x| %8.0f |y| %8.0f |z| %7.0f, "
           "%d non-finite, %d solver messages" % (name, status, lines, *farthest, nulls,
                                                  err.count("LCP internal error")), flush=True)
-    return status == 0 and nulls == 0 and lines == frames
+    return status == 0 and nulls == 0 and lines == frames and closed
 
 
 def main():

@@ -70,6 +70,8 @@ def measure(binary, script, resets, frames, tmp):
     with open(fifo, "rb") as trace:
         trace.readline()
         for frame, line in enumerate(trace):
+            if line.startswith(b'{"end":'):
+                break
             if frame in milestones:
                 samples.append((frame, rss_kib(proc.pid)))
             if frame > resets:

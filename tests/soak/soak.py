@@ -5,8 +5,8 @@ written.
 usage: soak.py CANNONCAR [--seed N] [--frames F] [--stall SECONDS]
 
 Passes when the run ends through the script's closing key with exit code 0 and the totals line,
-after exactly F frames, every frame's line in order, and every number drawn (positions, rotations,
-sizes, colours) finite. The trace goes through a pipe and is checked line by line, so the run
+after exactly F frames, every frame's line in order, the trace's closing line counting them, and
+every number drawn (positions, rotations, sizes, colours) finite. The trace goes through a pipe and is checked line by line, so the run
 needs no disk space for it; a frame that takes longer than the stall limit counts as a hang.
 """
 import argparse
@@ -21,7 +21,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import make_key_script  # noqa: E402
+from trace_file import END_PREFIX, closing_fault  # noqa: E402
 
 FRAME_PREFIX = re.compile(rb'^\{"frame":(\d+),"pause":([01]),')
 TOTALS = re.compile(r"^총점수 : -?\d+  사용한 미사일 수 : -?\d+$")
@@ -57,7 +59,11 @@ def check_trace(trace, frames):
     except ValueError:
         return ["the trace's first line is not JSON: %r" % header[:200]], 0, 0, slowest
     last = time.monotonic()
+    closing = None
     for line in trace:
+        if line.startswith(END_PREFIX):
+            closing = line
+            break
         now = time.monotonic()
         if now - last > slowest[0]:
             slowest = (now - last, expected)
@@ -79,6 +85,8 @@ def check_trace(trace, frames):
         expected += 1
     if expected != frames and not faults:
         faults.append("the trace holds %d frames, not %d" % (expected, frames))
+    if not faults and closing_fault(closing, expected):
+        faults.append(closing_fault(closing, expected))
     return faults, expected, running, slowest
 
 
