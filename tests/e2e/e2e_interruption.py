@@ -222,6 +222,37 @@ class Interruption(unittest.TestCase):
         with open(self.path("played.keys")) as f:
             self.assertTrue(f.read().splitlines()[-1].endswith("ctrl-x"))
 
+    @unittest.skipUnless(shutil.which("Xvfb"), "Xvfb is not installed")
+    def test_a_window_says_a_failed_trace_at_once_and_the_game_goes_on(self):
+        os.mkfifo(self.path("t.fifo"))
+        thread, _ = self.read_fifo(self.path("t.fifo"), lambda f, got: None, 5)
+        with Xvfb() as x:
+            asan = os.environ.get("ASAN_OPTIONS", "")
+            game = self.start(["--keys", "keys.txt", "--record", "played.keys", "--trace",
+                               "t.fifo", "--fps", "200"], DISPLAY=x.display,
+                              ASAN_OPTIONS=asan + ":detect_leaks=0")
+            thread.join(timeout=120)
+            deadline = time.monotonic() + 60
+            while b"cannot write trace" not in self.console()[1] and time.monotonic() < deadline:
+                self.assertIsNone(game.poll(), "the game ended on a failed trace")
+                time.sleep(0.05)
+            with open(self.path("played.keys")) as f:
+                recorded = len(f.read())
+            time.sleep(1)
+            self.assertIsNone(game.poll(), "the game ended on a failed trace")
+            with open(self.path("played.keys")) as f:
+                self.assertGreater(len(f.read()), recorded, "the record goes on")
+            game.send_signal(signal.SIGINT)
+            game.wait(timeout=60)
+        out, err = self.console()
+        self.assertEqual(game.returncode, 1, err)
+        self.assertIn(TOTALS, out.decode())
+        host = [l for l in err.decode().splitlines()
+                if l.startswith("cannoncar:") and "texture directory" not in l]
+        self.assertEqual(host, ["cannoncar: cannot write trace 't.fifo': Broken pipe"])
+        with open(self.path("played.keys")) as f:
+            self.assertTrue(f.read().splitlines()[-1].endswith("ctrl-x"))
+
     def test_a_slow_reader_gets_the_whole_trace_after_a_stop_signal(self):
         os.mkfifo(self.path("t.fifo"))
 

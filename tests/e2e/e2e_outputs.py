@@ -375,7 +375,8 @@ class StopWhileWaitingForAReader(Case):
 
 
 class OutOfMemory(Case):
-    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizer's heap ignores an address limit")
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ,
+                     "a sanitizer's heap and shadow memory ignore an address limit")
     def test_running_out_of_memory_is_one_line_and_exit_1_with_the_outputs_left_alone(self):
         # 64 MiB of one key a line takes some 290 MB once read: more than the limit below
         with open(self.path("big.keys"), "w") as f:
