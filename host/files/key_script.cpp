@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kShownToken = 24;
+// File names in messages are cut here.
+constexpr size_t kShownName = 120;
 // Longer than any game played or written by hand (a 200,000-frame soak script is 13 MiB): what
 // goes on past this is /dev/zero or an endless pipe, and reading stops rather than fill memory.
 constexpr size_t kMaxScriptBytes = size_t{256} << 20;
@@ -192,7 +194,8 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
 }
 
 bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error) {
-  const std::string name = path == "-" ? "standard input" : path;
+  // The script's name starts every message about it: escaped, as every name from outside is.
+  const std::string name = path == "-" ? "standard input" : shownText(path, kShownName);
   auto fail = [&](const std::string& why) {
     error = "cannot read key script '" + name + "': " + why;
     return false;
