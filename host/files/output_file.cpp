@@ -194,11 +194,11 @@ bool OutputFile::write(std::string_view text) {
     if (n > 0) {
       text.remove_prefix(static_cast<std::size_t>(n));
       lastTaken = Clock::now();
-      // A slow reader still takes the run's output: the run is answering a stop signal, only
-      // more slowly, and the grace alarm that ends a stuck run is called off.
-      if (stopPending()) stopRequested();
     } else if (n < 0 && errno == EAGAIN) {
       if (!waitUntilWritable(lastTaken)) return false;
+      // The reader took something: a slow reader is no stuck run, and the run is on its way to
+      // answer a stop signal, so the grace alarm that ends a stuck one is called off.
+      if (stopPending()) stopRequested();
     } else if (n < 0 && errno != EINTR) {
       return fail(std::strerror(errno));
     } else if (n == 0) {
