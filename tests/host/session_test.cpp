@@ -14,6 +14,7 @@
 
 #include "core/drawstuff.h"
 #include "frame_calls.h"
+#include "frame_writer.h"
 #include "hud_status.h"
 #include "session.h"
 #include "stop_signals.h"
@@ -290,6 +291,46 @@ TEST_F(SessionTest, AFailedOutputIsSaidAtOnceAndTheRunEndsFailed) {
   }
   // the record was cut back to its whole lines, and said so
   EXPECT_TRUE(readFile(record).ends_with(" w\n")) << readFile(record);
+}
+
+// A ctrl-w frame that cannot be written stops the recording: REC goes from the HUD at the next
+// frame, the count said is what reached the disk, and the run ends as failed.
+TEST_F(SessionTest, AFailedFrameStopsCtrlWAndItsRec) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("keys.txt") << "0 ctrl-w\n";
+  Options options;
+  options.keysFile = "keys.txt";
+  options.hud = true;
+  Session session(options, &game, 800, 600);
+  FrameWriter writer(0, 1);
+  session.setFrameWriter(&writer);
+  std::string error;
+  ASSERT_TRUE(session.open(error)) << error;
+  ASSERT_TRUE(session.start(error)) << error;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  for (long frame = 0; frame < 4; ++frame) {
+    ASSERT_TRUE(session.runFrame({}));
+    EXPECT_EQ(session.writingFrames(), frame < 2) << frame;
+    EXPECT_EQ(session.view().status.find("REC") != std::string::npos, frame < 2) << frame;
+    if (session.writingFrames())
+      writer.write(frame, [&](const std::string& path, std::string& why) {
+        if (frame == 1) return (why = "disk full", false);
+        std::ofstream(path) << "picture";
+        return true;
+      });
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "cannoncar: disk full; ctrl-w stopped at frame 1\n");
+  EXPECT_NE(out.find("ctrl-w: 1 frame written\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists("frame00000.png"));
+  EXPECT_FALSE(std::filesystem::exists("frame00001.png"));
+  session.setFrameWriter(nullptr);
+  EXPECT_FALSE(session.finish(error));
+  EXPECT_EQ(error, "");
+  std::filesystem::current_path(before);
 }
 
 TEST_F(SessionTest, TheHudShowsTheFrameTheSpeedTheMarkersAndTheLastLinePrinted) {
