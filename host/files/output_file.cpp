@@ -84,11 +84,11 @@ bool claimNewFile(const std::string& path) {
   return true;
 }
 
-void releaseClaim(const std::string& path) {
+void releaseClaim(const std::string& path, bool written) {
   const int fd = takeClaim(path);
   if (fd < 0) return;
   ::close(fd);
-  unlink(path.c_str());
+  if (!written) unlink(path.c_str());
 }
 
 OutputFile::OutputFile(std::string what, OnFailure onFailure)

@@ -100,5 +100,6 @@ std::string writeTarget(const std::string& path);
 // this run's own, whoever else writes in its folder, and the next OutputFile::open of it takes
 // the file over. False with errno set (EEXIST: the name is taken) when it cannot.
 bool claimNewFile(const std::string& path);
-// Removes a claimed file that will not be written after all; nothing when it was taken over.
-void releaseClaim(const std::string& path);
+// Lets go of a claimed name that OutputFile::open has not taken over: the file stays when it was
+// written some other way (`written`), and goes when it was not. Nothing once taken over.
+void releaseClaim(const std::string& path, bool written = false);

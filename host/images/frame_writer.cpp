@@ -77,9 +77,9 @@ void FrameWriter::write(long frame, const WriteTo& writeTo) {
   }
   std::string error;
   const std::string path = claimFrameFile(frame, error);
-  bool ok = !path.empty() && writeTo(path, error);
-  // A name claimed and never written (the picture could not be drawn) goes.
-  if (!ok && !path.empty()) releaseClaim(path);
+  const bool ok = !path.empty() && writeTo(path, error);
+  // A name claimed and never written (the picture could not be drawn) goes; none is left held.
+  if (!path.empty()) releaseClaim(path, ok);
   finished(frame, ok, error);
 }
 

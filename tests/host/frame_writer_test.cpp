@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -123,10 +124,14 @@ TEST_F(FrameWriterTest, AFailedFrameStopsTheRecordingWithOneLine) {
     ASSERT_TRUE(writer.begin(0));
     for (int frame = 0; frame < 3; ++frame) writer.write(frame, numbered(frame));
     // the first three whole on disk before the folder goes
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int frame = 0; frame < 3; ++frame) {
       Image image;
       std::string error;
-      while (!readPng(name(frame), image, error)) std::this_thread::yield();
+      while (!readPng(name(frame), image, error)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << error;
+        std::this_thread::yield();
+      }
     }
     fs::remove_all(dir);
     for (int frame = 3; frame < 10; ++frame) writer.write(frame, numbered(frame));
