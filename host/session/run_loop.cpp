@@ -66,6 +66,7 @@ class Loop {
     endFilm();
     // A recording still under way ends with every queued frame written, and says how many.
     session_.setFrameWriter(nullptr);
+    if (session_.framesLost()) status_ = ExitStatus::Failed;
     writeScreenshot();
     return status_;
   }

@@ -60,6 +60,8 @@ class Session {
   // Where ctrl-w's frames go, or nullptr: a recording under way ends (its frames all written)
   // when the writer is taken away.
   void setFrameWriter(FrameWriter* writer);
+  // True once a ctrl-w frame could not be written (or the recording could not start).
+  bool framesLost() const { return framesLost_; }
 
   long framesRun() const { return framesRun_; }
   // Frames per second in a window: --fps, then doubled and halved by PageUp and PageDown.

@@ -199,9 +199,15 @@ TEST_F(RunLoopTest, APictureThatCannotBeDrawnIsSaidAndTheRunGoesOnAsAFailedOne) 
   EXPECT_EQ(run(options, driver, &pictures, 5), ExitStatus::Failed);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(session->framesRun(), 5);
-  EXPECT_EQ(said,
-            "cannoncar: cannot write frame picture 'frame00001.png': the picture broke\n"
-            "cannoncar: cannot write frame picture 'frame00002.png': the picture broke\n");
+  // the first frame that cannot be drawn stops the recording, in one line; the second ctrl-w
+  // (frame 3) starts another, which stops the same way
+  EXPECT_EQ(
+      said,
+      "cannoncar: cannot write frame picture of frame 1: the picture broke; ctrl-w stopped at "
+      "frame 1\n"
+      "cannoncar: cannot write frame picture of frame 3: the picture broke; ctrl-w stopped at "
+      "frame 3\n");
+  EXPECT_FALSE(session->writingFrames());
 }
 
 TEST_F(RunLoopTest, TheScreenshotIsTheLastFramesPictureUnderTheViewTheRunLeft) {
