@@ -208,9 +208,12 @@ class FramePictures(Case):
         r = run(["--headless", "--frames", "30", "--keys", "w.keys"], self.dir,
                 preexec_fn=limit_file_size)
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertEqual([l for l in host_lines(r.stderr) if "texture directory" not in l], [
-            "cannoncar: cannot write frame picture 'frame00000.png': File too large; the "
-            "unfinished frame picture was removed; ctrl-w stopped at frame 0"])
+        # the frames are written on two threads: whichever fails first says it, alone
+        lines = [l for l in host_lines(r.stderr) if "texture directory" not in l]
+        self.assertEqual(len(lines), 1, r.stderr)
+        self.assertRegex(lines[0], r"^cannoncar: cannot write frame picture 'frame0000(\d).png': "
+                                   r"File too large; the unfinished frame picture was removed; "
+                                   r"ctrl-w stopped at frame \1$")
         self.assertIn(b"ctrl-w: 0 frames written\n", r.stdout)
         self.assertIn(TOTALS.encode(), r.stdout)
         self.assertEqual(self.pictures(), [])
