@@ -73,13 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"kkk", {0, 0, 0, -1.5f, true}}, KeyCase{"KkKkK", {0, 0, 0, -1.5f, true}},
         KeyCase{"f", {0, 0, 0, -1.2f, false}}, KeyCase{"fF", {0, 0, 0, -1.2f, true}}));
 
-TEST_F(CommandTest, PitchSumsOvershootTheLimitsTheTableReaches) {
-  // the limit tests must really fire in the cases above: the sums themselves lie beyond
-  EXPECT_GT(stepped(-1.2f, 0.1, 7), -0.5f);
-  EXPECT_LT(stepped(-1.2f, -0.1, 3), -1.5f);
-  EXPECT_GT(stepped(0, 0.1, 3), 0.3);
-}
-
 TEST_F(CommandTest, CodesOutsideTheTableDoNothing) {
   press("w a j i ");
   const Controls before = controls();

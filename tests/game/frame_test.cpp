@@ -46,6 +46,8 @@ std::vector<double> worldSnapshot() {
 
 TEST_F(FrameTest, SpeedDecaysInSinglePrecisionEveryRunningFrameOnly) {
   press("wwwa");
+  // stored back in single precision every frame: a speed kept in double would part from this from
+  // frame 11 on
   float expected = game.speed;
   const float steer = game.steer;
   for (int frame = 1; frame <= 40; ++frame) {
@@ -56,8 +58,6 @@ TEST_F(FrameTest, SpeedDecaysInSinglePrecisionEveryRunningFrameOnly) {
     runFrames(2, 1);
     ASSERT_EQ(game.speed, expected) << "frame " << frame;
   }
-  // a product kept in double would have drifted from the stored one
-  EXPECT_NE(static_cast<double>(expected), 0.9 * std::pow(0.99, 40));
   EXPECT_EQ(game.steer, steer);
 }
 

@@ -200,9 +200,9 @@ TEST_F(FrameWriterTest, QueuedFramesAreWrittenBeforeTheWriterGoes) {
   for (int frame = 0; frame < 8; ++frame) EXPECT_TRUE(fs::exists(name(frame))) << frame;
 }
 
-// The game's pictures are made for speed, never at the cost of a pixel: what is read back is what
-// was written, and a picture that is not opaque keeps its alpha channel.
-TEST_F(FrameWriterTest, QuickPicturesReadBackPixelForPixel) {
+// The writer's pictures are made for speed, never at the cost of a pixel: what is read back is
+// what was handed over, and a picture that is not opaque keeps its alpha channel.
+TEST_F(FrameWriterTest, WrittenFramesReadBackPixelForPixel) {
   struct Case {
     const char* name;
     int width, height;
@@ -228,8 +228,12 @@ TEST_F(FrameWriterTest, QuickPicturesReadBackPixelForPixel) {
     if (c.translucent) image.rgba[image.rgba.size() - 1] = 17;
     if (c.translucent && c.width > 20) image.rgba[3] = 0;
     const std::string file = path(0);
+    {
+      FrameWriter writer(1, 1);
+      writer.write(file, image);
+      ASSERT_TRUE(writer.drain());
+    }
     std::string error;
-    ASSERT_TRUE(writePng(file, image, error, "frame picture", PngEffort::Fast)) << error;
     Image back;
     ASSERT_TRUE(readPng(file, back, error)) << error;
     EXPECT_EQ(back.width, c.width);

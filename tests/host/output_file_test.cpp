@@ -8,41 +8,26 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frame_name.h"
 #include "output_file.h"
 #include "shown_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cannoncar-output-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string file(const char* name, const char* text = nullptr) {
     const fs::path path = dir / name;
     if (text) std::ofstream(path, std::ios::binary) << text;
     return path.string();
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 // What each ending leaves, for a file that was there before the run and one the run made.

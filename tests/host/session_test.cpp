@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "hud_status.h"
 #include "session.h"
 #include "stop_signals.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,25 +50,11 @@ dsFunctions fakeGame() {
   return dsFunctions{DS_VERSION, fakeStart, fakeStep, fakeCommand, nullptr, "textures"};
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    events.clear();
-    dir = std::filesystem::temp_directory_path() /
-          ("cannoncar-session-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { events.clear(); }
 
-  std::filesystem::path dir;
+  TempDir dir;
   dsFunctions game = fakeGame();
 };
 

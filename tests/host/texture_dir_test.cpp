@@ -1,13 +1,13 @@
 // The game's default texture directory: the working directory first, then the data directory
 // installed beside the program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "texture_dir.h"
 
 namespace {
@@ -31,18 +31,14 @@ void PrintTo(const Case& c, std::ostream* os) {
 class DefaultTextureDir : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("cannoncar-texdir-" + std::to_string(::getpid()));
-    fs::remove_all(root);
     fs::create_directories(root / "work");
     fs::create_directories(root / "prefix/bin");
     previous = fs::current_path();
     fs::current_path(root / "work");
   }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(root);
-  }
-  fs::path root, previous;
+  void TearDown() override { fs::current_path(previous); }
+  TempDir root;
+  fs::path previous;
 };
 
 TEST_P(DefaultTextureDir, IsFoundWhereThePlayerExpects) {
@@ -72,8 +68,10 @@ TEST(DefaultTextureDirWithoutExecutable, KeepsTheDefault) {
   EXPECT_EQ(findDefaultTextureDir({}), "textures");
 }
 
-TEST(RunningExecutable, IsThisProgram) {
-  EXPECT_TRUE(fs::equivalent(runningExecutable(), "/proc/self/exe"));
+// The installed game looks for its data beside its own file: the path must name that file, not
+// /proc's link to it (whose folder is /proc/self) nor a path relative to where it was started.
+TEST(RunningExecutable, IsThisProgramsOwnFile) {
+  EXPECT_EQ(runningExecutable(), fs::canonical(THIS_PROGRAM));
 }
 
 }  // namespace

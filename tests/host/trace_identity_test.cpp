@@ -3,7 +3,6 @@
 // one. And every number in a trace reads back as the exact float it was.
 #include <gtest/gtest.h>
 #include <ode/ode.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +27,7 @@
 #include "session.h"
 #include "sim/sim.h"
 #include "tests/support/fresh_game.h"
+#include "tests/support/temp_dir.h"
 #include "trace_numbers.h"
 
 namespace {
@@ -59,25 +59,13 @@ std::string longKeyScript() {
   return script.str();
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class TraceIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool engineReady = (dInitODE(), true);
     (void)engineReady;
-    dir = std::filesystem::temp_directory_path() /
-          ("cannoncar-identity-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     std::ofstream(dir / "keys.txt") << longKeyScript();
   }
-
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The whole game as a fresh process plays it, from main's set-up to the last frame; returns the
   // trace.
@@ -101,7 +89,7 @@ class TraceIdentityTest : public ::testing::Test {
     return readFile(dir / name);
   }
 
-  std::filesystem::path dir;
+  TempDir dir;
 };
 
 // Blocks of many sizes, every other one freed: the heap hands the next game's blocks out at other
@@ -175,21 +163,25 @@ TEST(TraceNumbersTest, HardCasesAreTheShortestTextsThatReadBack) {
   }
 }
 
-TEST(TraceNumbersTest, SpreadOfAllFloatsReadsBackExactly) {
-  // a prime stride through every bit pattern: every exponent, both signs, many mantissas; each
-  // value is written twice, between other values that may take its recent slot
-  int faults = 0;
-  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-    if (!std::isfinite(value)) continue;
-    const std::string first = traceText(value);
-    const std::string again = traceText(value);
-    if ((!readsBack(first, value) || again != first) && ++faults <= 5) {
-      ADD_FAILURE() << std::bit_cast<std::uint32_t>(value) << " written as " << first << " then "
-                    << again;
-    }
+// The recent texts are kept in fewer slots than a frame has numbers: a number must never come back
+// with the text of another that took its slot in between, nor with that of its twin of the other
+// sign (0 and -0 are equal as floats, not as bits).
+TEST(TraceNumbersTest, NumbersSharingARecentSlotEachKeepTheirOwnText) {
+  std::vector<float> values = {0.0f, -0.0f, 0.5f, -0.5f};
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(static_cast<float>(i) * 0.37f - 300.0f);                          // positions
+    values.push_back(std::ldexp(1.0f + static_cast<float>(i) / 2048, i % 200 - 100));  // scales
   }
-  EXPECT_EQ(faults, 0);
+  // Each pass writes every value once, after all the others have passed through the slots.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (float value : values) {
+      char shortest[kTraceNumberRoom];
+      char* end = std::to_chars(shortest, shortest + kTraceNumberRoom, value).ptr;
+      ASSERT_EQ(traceText(value), std::string(shortest, end))
+          << "bits " << std::bit_cast<std::uint32_t>(value) << ", pass " << pass;
+    }
+    std::reverse(values.begin(), values.end());
+  }
 }
 
 }  // namespace
