@@ -26,26 +26,12 @@ import time
 FPS = int(os.environ.get("CANNONCAR_FPS", "60"))
 SIZE = os.environ.get("CANNONCAR_SIZE", "800x600")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+from harness import Xvfb  # noqa: E402  the end-to-end tests' X server
 # (run, options, key script, targets at 60 frames per second: least frames per second, most CPU
 # seconds per wall second)
 RUNS = [("running", [], "", (57, 0.5)), ("paused", ["-pause"], "", (None, 0.05)),
         ("writing", [], "0 ctrl-w\n", (57, None)), ("filming", [], "0 ctrl-m\n", (57, None))]
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
-        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            byte = pipe.read(1)
-            if not byte:
-                raise RuntimeError("Xvfb did not start")
-            number += byte
-    return proc, ":" + number.decode().strip()
 
 
 def measure(binary, display, seconds, extra, keys):
@@ -96,8 +82,9 @@ def main():
         sys.exit(__doc__)
     binary = os.path.abspath(sys.argv[1])
     seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    xvfb, display = start_xvfb()
-    try:
+    # A screen with room for a 1920 x 1080 window and its frame.
+    with Xvfb(size="2560x1440") as xvfb:
+        display = xvfb.display
         print(f"window run under Xvfb, {SIZE}, {seconds} s at {FPS} frames per second")
         before = [path for path in os.environ.get("CANNONCAR_BEFORE", "").split(":") if path]
         builds = [("", binary)] + [(f" (before {i + 1})" if len(before) > 1 else " (before)",
@@ -120,9 +107,6 @@ def main():
                     missed = missed or not met
                 print(f"{name + label:18} {wall:8.2f} {cpu:8.2f} {cpu / wall:18.3f} "
                       f"{frames / wall:9.1f} {size}  {target}", flush=True)
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=30)
     if missed:
         sys.exit(1)
 

@@ -1,16 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end: the cannoncar binary run headless with key scripts and traces."""
-import json
 import os
 import struct
 import subprocess
-import sys
-import tempfile
-import unittest
 
-from trace_file import trace_lines
-
-BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
+import harness
+from harness import START_VIEW, GameTest
 
 KEY_SUMMARY = (
     "Press:\t'w' to increase speed.\n\t's' to decrease speed.\n\t'a' to steer left.\n"
@@ -27,35 +22,15 @@ def single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-def run(args, cwd, env=None, stdin=None):
-    full_env = dict(os.environ, LC_ALL="C.UTF-8")
-    full_env.update(env or {})
-    return subprocess.run([BINARY] + args, cwd=cwd, env=full_env, input=stdin,
-                          capture_output=True, timeout=300)
-
-
-class HeadlessRun(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def write(self, name, text):
-        path = os.path.join(self.dir, name)
-        with open(path, "w" if isinstance(text, str) else "wb") as f:
-            f.write(text)
-        return path
-
+class HeadlessRun(GameTest):
     def trace(self, name="t.jsonl"):
-        return trace_lines(os.path.join(self.dir, name))
+        return super().trace(name)
 
     def test_a_scripted_game_prints_its_lines_and_traces_every_frame(self):
         self.write("keys.txt", "# drive, aim and shoot\n0 w w w\n5 j i\n10 space\n"
                                "11 space space\n50 ctrl-p\n60 ctrl-o\n70 ctrl-p\n")
-        r = run(["--headless", "--frames", "200", "--keys", "keys.txt", "--trace", "t.jsonl"],
-                self.dir)
+        r = self.run_game(["--headless", "--frames", "200", "--keys", "keys.txt", "--trace",
+                           "t.jsonl"])
         self.assertEqual(r.returncode, 0, r.stderr)
         out, err = r.stdout.decode(), r.stderr.decode()
         self.assertTrue(out.startswith(KEY_SUMMARY), out[:300])
@@ -66,8 +41,7 @@ class HeadlessRun(unittest.TestCase):
         lines = self.trace()
         header, frames = lines[0], lines[1:]
         self.assertEqual(header, {"width": 800, "height": 600, "textures": "textures",
-                                  "viewpoint": {"xyz": [3.8548, 9.0843, 7.59],
-                                                "hpr": [-145.5, -22.5, 0.25]}})
+                                  "viewpoint": {"xyz": START_VIEW[:3], "hpr": START_VIEW[3:]}})
         self.assertEqual([f["frame"] for f in frames], list(range(200)))
         self.assertEqual(frames[0]["keys"], [119, 119, 119])
         self.assertEqual(frames[11]["keys"], [32, 32])
@@ -96,27 +70,27 @@ class HeadlessRun(unittest.TestCase):
     def test_the_same_script_gives_the_same_trace(self):
         self.write("keys.txt", "0 w w a\n20 space\n40 r\n41 space f\n")
         for name in ("a.jsonl", "b.jsonl"):
-            r = run(["--headless", "--frames", "120", "--keys", "keys.txt", "--trace", name],
-                    self.dir)
+            r = self.run_game(["--headless", "--frames", "120", "--keys", "keys.txt", "--trace",
+                               name])
             self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(self.trace("a.jsonl"), self.trace("b.jsonl"))
 
     def test_close_key_ends_the_run_like_closing_the_window(self):
-        r = run(["--headless", "--keys", "-", "--trace", "t.jsonl"], self.dir,
-                stdin=b"3 space\n7 ctrl-x\n")
+        r = self.run_game(["--headless", "--keys", "-", "--trace", "t.jsonl"],
+                          input=b"3 space\n7 ctrl-x\n")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len(self.trace()) - 1, 7)
         self.assertRegex(r.stdout.decode(), r"총점수 : \d+  사용한 미사일 수 : 1\n$")
 
     def test_reset_starts_the_totals_again(self):
-        r = run(["--headless", "--frames", "30", "--keys", "-"], self.dir,
-                stdin=b"1 space space\n20 r\n")
+        r = self.run_game(["--headless", "--frames", "30", "--keys", "-"],
+                          input=b"1 space space\n20 r\n")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(r.stdout.decode().endswith("총점수 : 0  사용한 미사일 수 : 0\n"))
         self.assertEqual(r.stderr.decode().count(MIG_COUNT), 2)
 
     def test_korean_texts_follow_the_console_encoding(self):
-        r = run(["--headless", "--frames", "1"], self.dir, env={"LC_ALL": "ko_KR.CP949"})
+        r = self.run_game(["--headless", "--frames", "1"], env={"LC_ALL": "ko_KR.CP949"})
         self.assertEqual(r.returncode, 0, r.stderr)
         if subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower() \
                 .find("ko_kr.cp949") < 0:
@@ -137,22 +111,20 @@ class HeadlessRun(unittest.TestCase):
         ]
         for args, named in cases:
             with self.subTest(args=args):
-                r = run(args, self.dir)
+                r = self.run_game(args)
                 self.assertEqual(r.returncode, 2)
                 host_lines = [l for l in r.stderr.decode().splitlines() if l.startswith("cannoncar:")]
                 self.assertEqual(len(host_lines), 1, r.stderr)
                 self.assertIn(named, host_lines[0])
                 self.assertNotIn(b"Press:", r.stdout)  # no frame, not even the start
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "no")))
+        self.assertFalse(os.path.exists(self.path("no")))
 
     def test_help_lists_options_and_keys(self):
-        r = run(["--help"], self.dir)
+        r = self.run_game(["--help"])
         self.assertEqual(r.returncode, 0)
         for word in (b"--headless", b"--keys", b"ctrl-p", b"space"):
             self.assertIn(word, r.stdout)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1:
-        BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    harness.main()

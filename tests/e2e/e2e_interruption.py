@@ -20,7 +20,7 @@ import threading
 import time
 import unittest
 
-from e2e_window import Xvfb
+from harness import Xvfb
 from png_read import read_png
 from trace_file import closing_fault, trace_lines
 

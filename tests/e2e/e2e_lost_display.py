@@ -5,10 +5,10 @@ and the game ends as if its window had closed.
 Usage: e2e_lost_display.py CANNONCAR TEXTURE_DIR
 Exits 77 (skipped) when Xvfb or xdotool is not installed.
 """
-import os
 import time
 
-from window_game import TOTALS, WindowTest, Xvfb, main
+import harness
+from harness import TOTALS, WindowTest, Xvfb
 
 
 class LostDisplay(WindowTest):
@@ -54,12 +54,12 @@ class LostDisplay(WindowTest):
 
         # The trace and the record are whole, and the record ends where the run ended, so that it
         # replays to the same last frame.
-        with open(os.path.join(self.dir, name + ".jsonl"), "rb") as f:
+        with open(self.path(name + ".jsonl"), "rb") as f:
             self.assertTrue(f.read().endswith(b"\n"))
         frames = self.trace(name + ".jsonl")[1:]
         self.assertEqual([f["frame"] for f in frames], list(range(len(frames))))
         self.assertEqual([k for f in frames for k in f["keys"]], [119, 119, 32])
-        with open(os.path.join(self.dir, name + ".keys"), encoding="utf-8") as f:
+        with open(self.path(name + ".keys"), encoding="utf-8") as f:
             recorded = f.read()
         self.assertTrue(recorded.endswith("\n"))
         lines = [l.split() for l in recorded.splitlines() if l.strip() and not l.startswith("#")]
@@ -67,4 +67,4 @@ class LostDisplay(WindowTest):
 
 
 if __name__ == "__main__":
-    main()
+    harness.main(textures=True, tools=("Xvfb", "xdotool"))

@@ -5,18 +5,12 @@ Usage: e2e_pictures.py CANNONCAR TEXTURE_DIR
 The start-up camera looks from +x+y toward the origin: the car stands in the lower left of the
 picture, the row of MiGs lies just above the horizon on the right.
 """
-import json
 import os
 import subprocess
-import sys
 import tempfile
-import unittest
 
-from png_read import read_png
-from trace_file import trace_lines
-
-BINARY = os.environ.get("CANNONCAR", "build/debug/cannoncar")
-TEXTURES = os.environ.get("CANNONCAR_TEXTURES", "textures")
+import harness
+from harness import GameTest, read_png
 
 CAR = (60, 300, 330, 530)       # x0, y0, x1, y1
 MIGS = (460, 60, 800, 140)
@@ -43,29 +37,18 @@ def brightness(p):
     return sum(p) / 3
 
 
-class Pictures(unittest.TestCase):
-    pictures = {}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        os.symlink(os.path.abspath(TEXTURES), os.path.join(cls.tmp.name, "textures"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
+class Pictures(GameTest):
+    with_textures = True
+    shots = {}  # the same picture is drawn once for all the cases that look at it
 
     def shot(self, *options, frames=1):
         key = (options, frames)
-        if key not in self.pictures:
-            name = "shot%d.png" % len(self.pictures)
-            r = subprocess.run([BINARY, "--headless", "--frames", str(frames), "--screenshot", name,
-                                *options], cwd=self.tmp.name, capture_output=True, timeout=300,
-                               env=dict(os.environ, LC_ALL="C.UTF-8"))
-            self.assertEqual(r.returncode, 0, r.stderr.decode())
+        if key not in self.shots:
+            name = "shot%d.png" % len(self.shots)
+            r = self.run_in(self.dir, "--frames", str(frames), "--screenshot", name, *options)
             self.assertNotIn("cannoncar:", r.stderr.decode())
-            self.pictures[key] = read_png(os.path.join(self.tmp.name, name))
-        return self.pictures[key]
+            self.shots[key] = read_png(self.path(name))
+        return self.shots[key]
 
     def test_the_scene_shows_at_frame_0_and_after_100_frames(self):
         for frames in (1, 100):
@@ -148,13 +131,10 @@ class Pictures(unittest.TestCase):
                  "still writing at the end": ("2 ctrl-w\n", 3)}
         for what, (script, written) in cases.items():
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
-                os.symlink(os.path.abspath(TEXTURES), os.path.join(tmp, "textures"))
+                os.symlink(os.path.abspath(harness.TEXTURES), os.path.join(tmp, "textures"))
                 with open(os.path.join(tmp, "w.keys"), "w") as f:
                     f.write(script)
-                r = subprocess.run([BINARY, "--headless", "--frames", "5", "--keys", "w.keys"],
-                                   cwd=tmp, capture_output=True, timeout=300,
-                                   env=dict(os.environ, LC_ALL="C.UTF-8"))
-                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                r = self.run_in(tmp, "--frames", "5", "--keys", "w.keys")
                 lines = [l for l in r.stdout.decode().splitlines() if l.startswith("ctrl-w: ")]
                 first = script.split()[0]
                 self.assertEqual(lines, [
@@ -164,104 +144,86 @@ class Pictures(unittest.TestCase):
                 pictures = sorted(p for p in os.listdir(tmp) if p.endswith(".png"))
                 self.assertEqual(len(pictures), written)
 
-    def run_in(self, tmp, *options, env=None):
-        r = subprocess.run([BINARY, "--headless", *options], cwd=tmp, capture_output=True,
-                           timeout=300, env=dict(os.environ, LC_ALL="C.UTF-8", **(env or {})))
+    def run_in(self, folder, *options, env=None):
+        """A headless run in the folder, which must succeed."""
+        r = self.run_game(["--headless", *options], cwd=folder, env=env)
         self.assertEqual(r.returncode, 0, r.stderr.decode())
         return r
 
     def test_hud_changes_only_the_overlays_corner_and_never_the_trace(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            os.symlink(os.path.abspath(TEXTURES), os.path.join(tmp, "textures"))
-            # By frame 400 the MiGs have scored: the HUD carries the game's Hangul line.
-            runs = {"plain": (), "hud": ("--hud",)}
-            for name, options in runs.items():
-                r = self.run_in(tmp, "--frames", "400", "--screenshot", name + ".png", "--trace",
-                                name + ".jsonl", *options)
-                self.assertNotIn("cannoncar:", r.stderr.decode())
-            with open(os.path.join(tmp, "plain.jsonl"), "rb") as a, \
-                    open(os.path.join(tmp, "hud.jsonl"), "rb") as b:
-                self.assertEqual(a.read(), b.read())
-            _, _, plain = read_png(os.path.join(tmp, "plain.png"))
-            _, _, hud = read_png(os.path.join(tmp, "hud.png"))
-            changed = [(x, y) for y in range(600) for x in range(800) if plain[y][x] != hud[y][x]]
-            self.assertGreater(len(changed), 2000, "the HUD is drawn")
-            xs, ys = [x for x, _ in changed], [y for _, y in changed]
-            # Two lines in the top-left corner, clear of the sky's top rows and of the car.
-            self.assertGreaterEqual(min(xs), 5)
-            self.assertGreaterEqual(min(ys), 5)
-            self.assertLess(max(xs), 400)
-            self.assertLess(max(ys), CAR[1] - 200, sorted(changed, key=lambda p: -p[1])[:5])
+        # By frame 400 the MiGs have scored: the HUD carries the game's Hangul line.
+        runs = {"plain": (), "hud": ("--hud",)}
+        for name, options in runs.items():
+            r = self.run_in(self.dir, "--frames", "400", "--screenshot", name + ".png", "--trace",
+                            name + ".jsonl", *options)
+            self.assertNotIn("cannoncar:", r.stderr.decode())
+        with open(self.path("plain.jsonl"), "rb") as a, open(self.path("hud.jsonl"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        _, _, plain = read_png(self.path("plain.png"))
+        _, _, hud = read_png(self.path("hud.png"))
+        changed = [(x, y) for y in range(600) for x in range(800) if plain[y][x] != hud[y][x]]
+        self.assertGreater(len(changed), 2000, "the HUD is drawn")
+        xs, ys = [x for x, _ in changed], [y for _, y in changed]
+        # Two lines in the top-left corner, clear of the sky's top rows and of the car.
+        self.assertGreaterEqual(min(xs), 5)
+        self.assertGreaterEqual(min(ys), 5)
+        self.assertLess(max(xs), 400)
+        self.assertLess(max(ys), CAR[1] - 200, sorted(changed, key=lambda p: -p[1])[:5])
 
     def test_f1_f2_pageup_pagedown_change_no_drawing_call(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            with open(os.path.join(tmp, "host.keys"), "w") as f:
-                f.write("0 w w\n5 f1 pageup\n9 f2 pagedown pagedown\n12 space f1\n")
-            with open(os.path.join(tmp, "game.keys"), "w") as f:
-                f.write("0 w w\n12 space\n")
-            for name in ("host", "game"):
-                self.run_in(tmp, "--frames", "40", "--keys", name + ".keys", "--trace",
-                            name + ".jsonl")
-            traces = {}
-            for name in ("host", "game"):
-                traces[name] = trace_lines(os.path.join(tmp, name + ".jsonl"))
-            self.assertEqual(len(traces["host"]), len(traces["game"]))
-            for a, b in zip(traces["host"], traces["game"]):
-                a.pop("keys", None)
-                b.pop("keys", None)
-                self.assertEqual(a, b)
+        self.write("host.keys", "0 w w\n5 f1 pageup\n9 f2 pagedown pagedown\n12 space f1\n")
+        self.write("game.keys", "0 w w\n12 space\n")
+        for name in ("host", "game"):
+            self.run_in(self.dir, "--frames", "40", "--keys", name + ".keys", "--trace",
+                        name + ".jsonl")
+        traces = {name: self.trace(name + ".jsonl") for name in ("host", "game")}
+        self.assertEqual(len(traces["host"]), len(traces["game"]))
+        for a, b in zip(traces["host"], traces["game"]):
+            a.pop("keys", None)
+            b.pop("keys", None)
+            self.assertEqual(a, b)
 
     def test_no_font_found_is_one_warning_and_the_built_in_font(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            os.symlink(os.path.abspath(TEXTURES), os.path.join(tmp, "textures"))
-            with open(os.path.join(tmp, "empty.conf"), "w") as f:
-                f.write('<?xml version="1.0"?>\n<fontconfig></fontconfig>\n')
-            r = self.run_in(tmp, "--frames", "1", "--hud", "--screenshot", "shot.png",
-                            env={"FONTCONFIG_FILE": os.path.join(tmp, "empty.conf")})
-            warnings = [l for l in r.stderr.decode().splitlines() if l.startswith("cannoncar:")]
-            self.assertEqual(len(warnings), 1, r.stderr)
-            self.assertIn("built-in Latin font", warnings[0])
-            _, _, rows = read_png(os.path.join(tmp, "shot.png"))
-            # "frame 0   speed 60/s" in pale yellow on the HUD's dark panel.
-            text = sum(1 for y in range(10, 40) for x in range(10, 200)
-                       if rows[y][x][0] > 200 and rows[y][x][1] > 180)
-            self.assertGreater(text, 100)
+        self.write("empty.conf", '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n')
+        r = self.run_in(self.dir, "--frames", "1", "--hud", "--screenshot", "shot.png",
+                        env={"FONTCONFIG_FILE": self.path("empty.conf")})
+        warnings = [l for l in r.stderr.decode().splitlines() if l.startswith("cannoncar:")]
+        self.assertEqual(len(warnings), 1, r.stderr)
+        self.assertIn("built-in Latin font", warnings[0])
+        _, _, rows = read_png(self.path("shot.png"))
+        # "frame 0   speed 60/s" in pale yellow on the HUD's dark panel.
+        text = sum(1 for y in range(10, 40) for x in range(10, 200)
+                   if rows[y][x][0] > 200 and rows[y][x][1] > 180)
+        self.assertGreater(text, 100)
 
     def test_a_shader_cache_that_cannot_be_kept_changes_nothing_and_says_nothing(self):
         """Mesa keeps its compiled shaders under XDG_CACHE_HOME (else the home's .cache); where
         that cannot be made the run goes on without it, with the same picture and no warning."""
         mesa = ("MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR",
                 "MESA_GLSL_CACHE_DIR", "XDG_CACHE_HOME")
-        base_env = {k: v for k, v in os.environ.items() if k not in mesa}
-        with tempfile.TemporaryDirectory() as tmp:
-            os.symlink(os.path.abspath(TEXTURES), os.path.join(tmp, "textures"))
-            with open(os.path.join(tmp, "a-file"), "w") as f:
-                f.write("not a directory\n")
-            os.mkdir(os.path.join(tmp, "taken"))
-            with open(os.path.join(tmp, "taken", "mesa_shader_cache"), "w") as f:
-                f.write("not a directory\n")
+        self.write("a-file", "not a directory\n")
+        os.mkdir(self.path("taken"))
+        self.write("taken/mesa_shader_cache", "not a directory\n")
 
-            def play(name, cache_home=None):
-                env = dict(base_env, LC_ALL="C.UTF-8")
-                if cache_home is not None:
-                    env["XDG_CACHE_HOME"] = os.path.join(tmp, cache_home)
-                r = subprocess.run([BINARY, "--headless", "--frames", "1", "--screenshot", name],
-                                   cwd=tmp, capture_output=True, timeout=300, env=env)
-                self.assertEqual(r.returncode, 0, r.stderr.decode())
-                return r.stderr.decode(), read_png(os.path.join(tmp, name))
+        def play(name, cache_home=None):
+            # The run's environment without Mesa's cache switches, and the cache home if given.
+            cache = {"XDG_CACHE_HOME": self.path(cache_home)} if cache_home is not None else {}
+            r = subprocess.run([harness.BINARY, "--headless", "--frames", "1", "--screenshot", name],
+                               cwd=self.dir, capture_output=True, timeout=300,
+                               env={k: v for k, v in harness.game_env(**cache).items()
+                                    if k not in mesa or k in cache})
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            return r.stderr.decode(), read_png(self.path(name))
 
-            said, picture = play("plain.png")
-            for cache_home in ("a-file", "a-file/cache", "taken", "new"):
-                with self.subTest(XDG_CACHE_HOME=cache_home):
-                    said_here, picture_here = play("shot.png", cache_home)
-                    self.assertEqual(said_here, said)
-                    self.assertTrue(picture_here == picture, "the picture changed")
-            # A cache that can be made is made and used, not switched off with the others.
-            self.assertTrue(os.listdir(os.path.join(tmp, "new", "mesa_shader_cache")))
+        said, picture = play("plain.png")
+        for cache_home in ("a-file", "a-file/cache", "taken", "new"):
+            with self.subTest(XDG_CACHE_HOME=cache_home):
+                said_here, picture_here = play("shot.png", cache_home)
+                self.assertEqual(said_here, said)
+                self.assertTrue(picture_here == picture, "the picture changed")
+        # A cache that can be made is made and used, not switched off with the others.
+        self.assertTrue(os.listdir(self.path("new/mesa_shader_cache")))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) >= 3:
-        BINARY, TEXTURES = os.path.abspath(sys.argv[1]), sys.argv[2]
-        del sys.argv[1:3]
-    unittest.main()
+    harness.main(textures=True)

@@ -5,10 +5,10 @@ a new one, which the console names; every film read back whole with ffprobe.
 Usage: e2e_video_window.py CANNONCAR TEXTURE_DIR
 Exits 77 (skipped) when Xvfb, xdotool, ffprobe or ffmpeg is not installed.
 """
-import os
 
+import harness
 from e2e_video import probe
-from window_game import WindowTest, Xvfb, main
+from harness import WindowTest, Xvfb
 
 
 class FilmsInAWindow(WindowTest):
@@ -35,11 +35,11 @@ class FilmsInAWindow(WindowTest):
         self.assertEqual(lines, ["ctrl-m: filming to %s from frame %d" % (name, pressed[1]),
                                  "ctrl-m: %s, %d frames" % (name, end - pressed[1])])
         for film, count in (("start.webm", pressed[0]), (name, end - pressed[1])):
-            stream = probe(os.path.join(self.dir, film))
+            stream = probe(self.path(film))
             self.assertEqual(int(stream["nb_read_frames"]), count, film)
             self.assertEqual((stream["width"], stream["height"]), (800, 600), film)
             self.assertEqual(stream["r_frame_rate"], "60/1", film)
 
 
 if __name__ == "__main__":
-    main("ffprobe", "ffmpeg")
+    harness.main(textures=True, tools=("Xvfb", "xdotool", "ffprobe", "ffmpeg"))

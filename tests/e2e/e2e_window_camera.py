@@ -6,14 +6,11 @@ Usage: e2e_window_camera.py CANNONCAR TEXTURE_DIR
 Exits 77 (skipped) when Xvfb or xdotool is not installed.
 """
 import math
-import os
 import re
-import time
 
-from png_read import read_png
-from window_game import WindowTest, Xvfb, main
+import harness
+from harness import START_VIEW, START_VIEWPOINT, WindowTest, Xvfb, read_png
 
-START_VIEW = "Viewpoint = (3.8548,9.0843,7.5900,-145.5000,-22.5000,0.2500)"
 CHASSIS_SIDES = [3.5, 2.5, 1]
 
 
@@ -75,7 +72,7 @@ class FollowTheCar(WindowTest):
         self.wait_until(lambda frames: any(name in f["keys"] for f in frames[start:]), key)
 
     def test_double_click_follows_the_car_away_and_home_brings_the_start_view_back(self):
-        start = [float(v) for v in START_VIEW[13:-1].split(",")]
+        start = START_VIEW
         with Xvfb() as x:
             game = self.game(x, "--trace", "follow.jsonl", "--size", "%dx%d" % (self.WIDTH, self.HEIGHT))
             first = self.wait_until(lambda frames: frames, "the first frame")[0]
@@ -135,10 +132,10 @@ class FollowTheCar(WindowTest):
         self.assertLess(math.hypot(x - self.WIDTH / 2, y - self.HEIGHT / 2), 1.5)
 
         # The frames written while following show the car large, near the middle.
-        pictures = sorted(p for p in os.listdir(self.dir) if p.startswith("frame") and p.endswith(".png"))
+        pictures = self.pictures()
         self.assertGreater(len(pictures), 0)
         for picture in pictures:
-            width, height, rows = read_png(os.path.join(self.dir, picture))
+            width, height, rows = read_png(self.path(picture))
             self.assertEqual((width, height), (self.WIDTH, self.HEIGHT))
             centre, count = green_centre(rows)
             self.assertGreater(count, 100, picture)
@@ -151,9 +148,9 @@ class FollowTheCar(WindowTest):
         self.assertGreater(math.hypot(*went_on[:2]), 0.3, "the car still moving")
         # Home: the start-up view, and no more following.
         lines = [l for l in out.splitlines() if l.startswith("Viewpoint = ")]
-        self.assertEqual(lines[3:], [START_VIEW, START_VIEW])
+        self.assertEqual(lines[3:], [START_VIEWPOINT, START_VIEWPOINT])
         self.assertGreater(math.dist(where[ctrl_v[3] - 1], where[ctrl_v[4] - 1]), 0.3)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main(textures=True, tools=("Xvfb", "xdotool"))
