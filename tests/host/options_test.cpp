@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "help_table.h"
 #include "options.h"
 #include "options_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -174,8 +173,7 @@ TEST(Options, BadOptionsAndValuesAreNamedInOneLine) {
 
 // The game takes a lone argument for its texture directory; the host decides what it really is.
 TEST(Options, ALoneArgumentIsAnOptionOrTheTextureDirectoryAndAStrayOneIsRefused) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("cannoncar-args-" + std::to_string(getpid()));
+  const TempDir dir;
   std::filesystem::create_directories(dir / "-tex");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -206,7 +204,6 @@ TEST(Options, ALoneArgumentIsAnOptionOrTheTextureDirectoryAndAStrayOneIsRefused)
     }
   }
   std::filesystem::current_path(before);
-  std::filesystem::remove_all(dir);
 }
 
 // The messages as they read, the ranges in them made from the table.

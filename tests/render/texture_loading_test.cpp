@@ -1,7 +1,6 @@
 // Images and the texture directory: good files load, and every kind of bad one falls back to the
 // built-in image with one warning line, never a crash.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "png_image.h"
 #include "tests/render/render_picture.h"
 #include "tests/render/render_scene.h"
+#include "tests/support/temp_dir.h"
 #include "textures.h"
 
 namespace fs = std::filesystem;
@@ -68,20 +68,13 @@ bool sameImage(const Image& a, const Image& b) {
 class TextureDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // the process id too: runs of the suite from other checkouts share /tmp
-    dir = fs::temp_directory_path() /
-          ("cannoncar_" + std::to_string(::getpid()) + "_" + std::string(test->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::string error;
     for (TextureKind kind : kTextureKinds)
       ASSERT_TRUE(writePng(file(kind).string(), gradient(8, 4), error)) << error;
   }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path file(TextureKind kind) const { return dir / (std::string(textureName(kind)) + ".png"); }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 TEST_F(TextureDir, LoadsEveryImageWithoutAWarning) {
@@ -199,14 +192,14 @@ TEST(ShippedTextures, AreTheBuiltInImages) {
 }
 
 TEST(PngFile, WritesAndReadsBackEveryPixel) {
-  const fs::path path = fs::temp_directory_path() / "cannoncar_roundtrip.png";
+  const TempDir dir;
+  const fs::path path = dir / "roundtrip.png";
   std::string error;
   const Image image = gradient(37, 11);
   ASSERT_TRUE(writePng(path.string(), image, error)) << error;
   Image back;
   ASSERT_TRUE(readPng(path.string(), back, error)) << error;
   EXPECT_TRUE(sameImage(back, image));
-  fs::remove(path);
 }
 
 // The quick encoding stores each sample as its difference from the one a pixel to the left:
@@ -218,8 +211,8 @@ TEST(PngFile, BothEffortsKeepEveryPixel) {
   for (std::uint8_t& sample : noise.rgba)
     sample = std::uint8_t((seed = seed * 1103515245 + 12345) >> 23);
   const Image images[] = {gradient(1, 1), gradient(37, 11), gradient(1, 9), noise};
-  const fs::path path =
-      fs::temp_directory_path() / ("cannoncar_efforts_" + std::to_string(::getpid()) + ".png");
+  const TempDir dir;
+  const fs::path path = dir / "efforts.png";
   for (PngEffort effort : {PngEffort::Small, PngEffort::Fast}) {
     for (const Image& image : images) {
       std::string error;
@@ -230,7 +223,6 @@ TEST(PngFile, BothEffortsKeepEveryPixel) {
           << image.width << "x" << image.height << (effort == PngEffort::Fast ? " fast" : " small");
     }
   }
-  fs::remove(path);
 }
 
 // zlib data in one stored (uncompressed) block.
@@ -251,7 +243,8 @@ TEST(PngFile, SixteenBitSamplesWithoutGammaKeepTheirLevels) {
   // grey would come out at 186.
   const std::string header = bigEndian(3) + bigEndian(1) + std::string("\x10\x00\x00\x00\x00", 5);
   const std::string row = std::string("\x00\x00\x00\x80\x80\xff\xff", 7);
-  const fs::path path = fs::temp_directory_path() / "cannoncar_grey16.png";
+  const TempDir dir;
+  const fs::path path = dir / "grey16.png";
   writeBytes(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
                        chunk("IDAT", storedZlib(row)) + chunk("IEND", ""));
   Image image;
@@ -259,15 +252,14 @@ TEST(PngFile, SixteenBitSamplesWithoutGammaKeepTheirLevels) {
   ASSERT_TRUE(readPng(path.string(), image, error)) << error;
   EXPECT_EQ(image.rgba,
             std::vector<std::uint8_t>({0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}));
-  fs::remove(path);
 }
 
 TEST(PngFile, UnwritablePathOrEmptyImageIsAOneLineError) {
   std::string error;
   EXPECT_FALSE(writePng("/nonexistent-dir/x.png", gradient(2, 2), error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
-  EXPECT_FALSE(
-      writePng((fs::temp_directory_path() / "cannoncar_empty.png").string(), Image{}, error));
+  const TempDir dir;
+  EXPECT_FALSE(writePng((dir / "empty.png").string(), Image{}, error));
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
