@@ -47,7 +47,6 @@ class FrameWriterTest : public ::testing::Test {
       std::snprintf(text, sizeof text, "frame%05d-%d.png", frame, copy);
     return text;
   }
-  std::string path(int frame) const { return (dir / ("frame" + std::to_string(frame) + ".png")); }
   void expectFrame(const std::string& file, int frame) {
     Image image;
     std::string error;
@@ -227,12 +226,15 @@ TEST_F(FrameWriterTest, WrittenFramesReadBackPixelForPixel) {
       if ((i / 4) % 5 < 2) image.rgba[i] = image.rgba[i + 1] = 200;
     if (c.translucent) image.rgba[image.rgba.size() - 1] = 17;
     if (c.translucent && c.width > 20) image.rgba[3] = 0;
-    const std::string file = path(0);
+    testing::internal::CaptureStdout();
     {
       FrameWriter writer(1, 1);
-      writer.write(file, image);
-      ASSERT_TRUE(writer.drain());
+      EXPECT_TRUE(writer.begin(0));
+      writer.write(0, image);
+      EXPECT_TRUE(writer.end());
     }
+    testing::internal::GetCapturedStdout();
+    const std::string file = name(0);
     std::string error;
     Image back;
     ASSERT_TRUE(readPng(file, back, error)) << error;
@@ -243,6 +245,7 @@ TEST_F(FrameWriterTest, WrittenFramesReadBackPixelForPixel) {
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(bytes.size(), 25u);
     EXPECT_EQ(bytes[25], c.colourType);
+    fs::remove(file);
   }
 }
 

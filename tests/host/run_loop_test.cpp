@@ -2,7 +2,6 @@
 // failed one, the keys and the frames, ctrl-w's pictures written on threads, the screenshot, and
 // the end once the trace has failed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "png_image.h"
 #include "run_loop.h"
 #include "session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -87,18 +87,11 @@ class RunLoopTest : public ::testing::Test {
   void SetUp() override {
     stepsRun = 0;
     commands.clear();
-    dir = fs::temp_directory_path() /
-          ("cannoncar-loop-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
     // ctrl-w writes its pictures into the working directory.
     before = fs::current_path();
     fs::current_path(dir);
   }
-  void TearDown() override {
-    fs::current_path(before);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::current_path(before); }
 
   // Runs a session of the moving box with these options through the loop; what it said on
   // stderr goes to `said`.
@@ -120,7 +113,8 @@ class RunLoopTest : public ::testing::Test {
     return image;
   }
 
-  fs::path dir, before;
+  TempDir dir;
+  fs::path before;
   dsFunctions game{DS_VERSION, nullptr, movingStep, remember, nullptr, "textures"};
   std::optional<Session> session;
   std::string said;
