@@ -1,7 +1,5 @@
 #include "frame_name.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,42 +8,30 @@
 
 namespace {
 
-std::string frameName(long frame, long copy) {
-  char name[64];
-  if (copy < 2)
-    std::snprintf(name, sizeof name, "frame%05ld.png", frame);
-  else
-    std::snprintf(name, sizeof name, "frame%05ld-%ld.png", frame, copy);
-  return name;
-}
-
-bool taken(const char* name) {
-  struct stat info;
-  return lstat(name, &info) == 0;
-}
-
-// "<stem><frame>.<extension>", or "-2", "-3"... before the extension once a name is taken.
-std::string freeName(const char* stem, long frame, const char* extension) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%05ld.%s", stem, frame, extension);
-  for (long copy = 2; taken(name); ++copy)
-    std::snprintf(name, sizeof name, "%s%05ld-%ld.%s", stem, frame, copy, extension);
-  return name;
-}
-
-}  // namespace
-
-std::string claimFrameFile(long frame, std::string& error) {
+// "<stem><frame>.<extension>", or "-2", "-3"... before the extension once a name is taken, made
+// with O_EXCL so that no other writer shares the file.
+std::string claimNumberedFile(const char* stem, long frame, const char* extension, const char* what,
+                              std::string& error) {
   for (long copy = 1;; ++copy) {
-    const std::string name = frameName(frame, copy);
+    char name[64];
+    if (copy < 2)
+      std::snprintf(name, sizeof name, "%s%05ld.%s", stem, frame, extension);
+    else
+      std::snprintf(name, sizeof name, "%s%05ld-%ld.%s", stem, frame, copy, extension);
     if (claimNewFile(name)) return name;
     if (errno != EEXIST) {
-      error = "cannot write " + outputName("frame picture", name) + ": " + std::strerror(errno);
+      error = "cannot write " + outputName(what, name) + ": " + std::strerror(errno);
       return {};
     }
   }
 }
 
-std::string filmFileName(long frame) {
-  return freeName("film", frame, "mp4");
+}  // namespace
+
+std::string claimFrameFile(long frame, std::string& error) {
+  return claimNumberedFile("frame", frame, "png", "frame picture", error);
+}
+
+std::string claimFilmFile(long frame, std::string& error) {
+  return claimNumberedFile("film", frame, "mp4", "film", error);
 }

@@ -11,6 +11,6 @@
 // one-line reason, when no file can be made.
 std::string claimFrameFile(long frame, std::string& error);
 
-// "film00042.mp4" for a film that starts at frame 42; when that name is taken, "film00042-2.mp4",
-// "-3" and so on.
-std::string filmFileName(long frame);
+// Makes the file of a film that starts at frame 42, "film00042.mp4" or "film00042-2.mp4" and so
+// on, as claimFrameFile does.
+std::string claimFilmFile(long frame, std::string& error);

@@ -1,6 +1,6 @@
 // ctrl-w's frames: each written as a PNG file of its own in the working directory, on worker
-// threads so that the frame loop only hands the pictures over (or on the caller's thread, where
-// the renderer writes its own picture), and counted as they reach the disk.
+// threads so that the frame loop only hands the pictures over (or, with no workers, on the
+// caller's thread), and counted as they reach the disk.
 #pragma once
 
 #include <condition_variable>

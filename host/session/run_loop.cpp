@@ -103,7 +103,16 @@ class Loop {
   // ctrl-m starts a film before this frame, named by it, or ends the one being made.
   void followFilmKey(long index) {
     if (session_.filming() && !film_ && picturesWanted()) {
-      if (!startFilm(filmFileName(index))) {
+      std::string error;
+      const std::string path = claimFilmFile(index, error);
+      if (path.empty()) {
+        say(error);
+        status_ = ExitStatus::Failed;
+        session_.filmEnded();
+        return;
+      }
+      if (!startFilm(path)) {
+        releaseClaim(path);  // the name of a film that never opened goes
         session_.filmEnded();
         return;
       }

@@ -138,8 +138,8 @@ TEST_F(OutputFileTest, OpenFailuresNameTheFileAndMakeNothing) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// A frame's name is taken with O_EXCL: a name already there (a file, a link to nowhere, a frame
-// of another game writing in the same folder) is skipped, never shared.
+// A frame's (or a film's) name is taken with O_EXCL: a name already there (a file, a link to
+// nowhere, a frame of another game writing in the same folder) is skipped, never shared.
 TEST_F(OutputFileTest, FrameNamesAreClaimedNeverShared) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
@@ -151,6 +151,12 @@ TEST_F(OutputFileTest, FrameNamesAreClaimedNeverShared) {
   EXPECT_EQ(claimFrameFile(3, error), "frame00003-4.png");
   EXPECT_EQ(claimFrameFile(123456, error), "frame123456.png");
   EXPECT_EQ(readFile("frame00003-2.png"), "kept");
+  // ctrl-m's films take their names the same way
+  std::ofstream("film00003.mp4") << "kept";
+  EXPECT_EQ(claimFilmFile(3, error), "film00003-2.mp4");
+  EXPECT_EQ(readFile("film00003.mp4"), "kept");
+  releaseClaim("film00003-2.mp4");
+  EXPECT_FALSE(fs::exists("film00003-2.mp4"));
   // a claimed name is taken over by the writer as the run's own: a failure removes it
   {
     OutputFile out("frame picture", OutputFile::OnFailure::Remove);
